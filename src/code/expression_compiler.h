@@ -1,0 +1,15 @@
+#ifndef PINCOMP_CODE_EXPRESSION_COMPILER_H_
+#define PINCOMP_CODE_EXPRESSION_COMPILER_H_
+
+namespace pincomp {
+
+/// Parenthesised groups and unary operators nest at most this deep.
+inline constexpr int MAX_EXPRESSION_DEPTH = 1000;
+
+/// Compiles one operand at `ScanPtr` into the current code sequence and
+/// leaves `ScanPtr` directly after it.
+void CompileExpression();
+
+}  // namespace pincomp
+
+#endif  // PINCOMP_CODE_EXPRESSION_COMPILER_H_

@@ -1,0 +1,47 @@
+#include "driver/line_reader.h"
+
+#include <cstdio>
+
+#include "driver/command_line.h"
+#include "driver/diagnostics.h"
+#include "driver/streams.h"
+
+namespace pincomp {
+
+int32_t LineNo = 0;
+std::string LineBuf;
+const char* ScanPtr = nullptr;
+
+bool ReadLine() {
+  ++LineNo;
+  LineBuf.clear();
+  bool any = false;
+  for (int c; (c = InFile.GetByte()) != EOF;) {
+    any = true;
+    if (c == '\n') break;
+    LineBuf += static_cast<char>(c);
+  }
+  if (!any) {
+    if (InFile.ReadFailed()) Fatal(204, "Cannot read input file `%s'", InputName.c_str());
+    return false;
+  }
+  size_t nul = LineBuf.find('\0');
+  if (nul != std::string::npos) LineBuf.resize(nul);
+  ScanPtr = LineBuf.c_str();
+  return true;
+}
+
+const char* SkipBlanks(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  return text;
+}
+
+const char* NextContentLine() {
+  while (ReadLine()) {
+    const char* first = SkipBlanks(LineBuf.c_str());
+    if (*first != '\0' && *first != '*' && *first != '%') return first;
+  }
+  return nullptr;
+}
+
+}  // namespace pincomp

@@ -1,0 +1,3 @@
+#include "driver/dispatcher.h"
+
+int main(int argc, char** argv) { return pincomp::RunProgram(argc, argv); }

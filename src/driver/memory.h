@@ -1,0 +1,21 @@
+#ifndef PINCOMP_DRIVER_MEMORY_H_
+#define PINCOMP_DRIVER_MEMORY_H_
+
+#include <cstddef>
+
+namespace pincomp {
+
+/// A new block of `size` bytes; ends the run with "Out of memory" (100) when
+/// none can be had.
+void* XMalloc(size_t size);
+
+/// `block` (or a new block when it is null) resized to `size` bytes, its
+/// contents kept up to the smaller size; "Out of memory" (100) on failure.
+void* XRealloc(void* block, size_t size);
+
+/// A copy of `text` in a block from `XMalloc`.
+char* XStrDup(const char* text);
+
+}  // namespace pincomp
+
+#endif  // PINCOMP_DRIVER_MEMORY_H_

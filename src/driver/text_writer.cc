@@ -1,0 +1,51 @@
+#include "driver/text_writer.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "driver/command_line.h"
+#include "driver/format.h"
+#include "driver/streams.h"
+
+namespace pincomp {
+
+int OutColumn = 0;
+bool BlankPending = false;
+bool WrapEnabled = false;
+
+void PutText(const char* format, ...) {
+  if (!OutFile.IsOpen()) return;
+  va_list args;
+  va_start(args, format);
+  std::string item = VFormat(format, args);
+  va_end(args);
+
+  int width = static_cast<int>(item.size()) + (BlankPending ? 1 : 0);
+  OutColumn += width;
+  if (WrapEnabled && OutColumn > WRAP_COLUMN) {
+    // A byte list breaks with a plain line end; everything else with a
+    // continuation that the compiler reads back. The pending blank is not
+    // written, though the count includes it.
+    if (Command == 'a') {
+      OutFile.Write("\n");
+      OutColumn = width;
+    } else {
+      OutFile.Write(" \\\n  ");
+      OutColumn = width + 2;
+    }
+    BlankPending = false;
+  }
+  if (BlankPending) OutFile.PutByte(' ');
+  OutFile.Write(item);
+  BlankPending = false;
+}
+
+void EndLine() {
+  if (!OutFile.IsOpen()) return;
+  OutFile.PutByte('\n');
+  OutColumn = 0;
+  BlankPending = false;
+}
+
+}  // namespace pincomp

@@ -1,0 +1,23 @@
+#ifndef PINCOMP_DRIVER_TEXT_WRITER_H_
+#define PINCOMP_DRIVER_TEXT_WRITER_H_
+
+namespace pincomp {
+
+/// A line is broken when the writer's count would pass this column.
+inline constexpr int WRAP_COLUMN = 77;
+
+extern int OutColumn;      // characters on the current output line
+extern bool BlankPending;  // a blank goes before the next item
+extern bool WrapEnabled;   // the line may be broken before the next item
+
+/// Writes one item, of any length, to `OutFile`: a blank before it when one
+/// is pending, and a line break before it when wrapping is on and the line
+/// would pass `WRAP_COLUMN`.
+void PutText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// Ends the current output line.
+void EndLine();
+
+}  // namespace pincomp
+
+#endif  // PINCOMP_DRIVER_TEXT_WRITER_H_

@@ -1,0 +1,69 @@
+#ifndef PINCOMP_MODEL_DECL_TABLE_H_
+#define PINCOMP_MODEL_DECL_TABLE_H_
+
+#include <cstdint>
+
+#include "model/name_table.h"
+
+namespace pincomp {
+
+/// How a declaration value is read, stored and printed.
+enum DeclKind : uint8_t {
+  STRING = 0,   // text
+  DIMEN = 1,    // dimension text: a number and a unit
+  CODE = 2,     // code sequence
+  NUMBER = 3,   // 16-bit number with a range
+  CHOICE = 4,   // 16-bit number from a list
+  LONG = 5,     // 32-bit number with a range
+  KEYWORD = 6,  // keyword, stored as its 16-bit value
+  EXPR = 7,     // one expression compiled to code
+};
+
+/// Whether a printer TYPE needs a declaration.
+enum Requirement : uint16_t { REQUIRED = 0, OPTIONAL = 1, FORBIDDEN = 2 };
+
+/// The printer TYPEs, which index `DeclEntry::requirement`.
+enum PrinterType : uint16_t { TYPE_DOT = 0, TYPE_BITMAP = 1, TYPE_DOT_HORZ = 2 };
+inline constexpr int PRINTER_TYPES = 3;
+
+/// `DeclEntry::flags`: the value may be left out.
+inline constexpr uint8_t OPTIONAL_VALUE = 0x01;
+
+/// One value of one declaration. A row with an empty name continues the
+/// line of the nearest named row above it with one more value.
+struct DeclEntry {
+  const char* name;       // null in the row that ends the table
+  uint16_t target;        // offset of the value's field in the DotHeader
+  DeclKind kind;
+  uint8_t flags;          // OPTIONAL_VALUE
+  uint16_t aux;           // index into NumberRanges, ChoiceLists or KeywordLists
+  int16_t defaultValue;
+  Requirement requirement[PRINTER_TYPES];  // for DOT, BITMAP, DOT_HORZ
+  uint16_t seen;          // set while compiling once the value has been read
+};
+
+inline constexpr int DECL_TABLE_ROWS = 51;
+
+/// Every declaration of the description language, in the order in which
+/// they are checked and written; ended by a row whose name is null.
+extern DeclEntry DeclTable[DECL_TABLE_ROWS + 1];
+
+/// An inclusive range of signed 32-bit numbers.
+struct NumberRange {
+  int32_t minimum;
+  int32_t maximum;
+};
+extern const NumberRange NumberRanges[8];
+
+/// Each list: a count followed by that many values.
+extern const int16_t* const ChoiceLists[1];
+
+extern const NameTable KeywordLists[7];
+
+/// The first named row whose name equals `name` (already upper-cased), or
+/// null. Its continuation rows follow it directly.
+DeclEntry* FindDeclaration(const char* name);
+
+}  // namespace pincomp
+
+#endif  // PINCOMP_MODEL_DECL_TABLE_H_

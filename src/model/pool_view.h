@@ -1,0 +1,33 @@
+#ifndef PINCOMP_MODEL_POOL_VIEW_H_
+#define PINCOMP_MODEL_POOL_VIEW_H_
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "model/dot_header.h"
+#include "model/old_layout.h"
+
+namespace pincomp {
+
+// The one way in which readers of a parameter file reach into the pool and
+// the old fields: nothing outside them is ever read, and a damaged file gets
+// "Invalid DOT file (case 2)" (status 205).
+
+/// The bytes of `ref`'s pool entry; empty for a field without a value.
+std::span<const uint8_t> PoolEntry(PoolRef ref);
+
+/// The text of a text field, up to its zero byte; empty for a field
+/// without a value.
+std::string_view PoolText(PoolRef ref);
+
+/// The bytes of an old field (for code, all 128 of them).
+std::span<const uint8_t> OldField(const OldFieldRow& row);
+
+/// The text of an old text field: up to its first zero byte, or the whole
+/// field when it holds none.
+std::string_view OldText(const OldFieldRow& row);
+
+}  // namespace pincomp
+
+#endif  // PINCOMP_MODEL_POOL_VIEW_H_

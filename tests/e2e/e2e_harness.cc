@@ -1,0 +1,120 @@
+#include "e2e/e2e_harness.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace pincomp::e2e {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "pincomp-e2e-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  if (made == nullptr) std::abort();
+  path_ = made;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+void TempDir::Write(const std::string& name, const std::string& bytes) const {
+  fs::path file = fs::path(path_) / name;
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::optional<std::string> TempDir::Read(const std::string& name) const {
+  fs::path file = fs::path(path_) / name;
+  if (!fs::exists(file)) return std::nullopt;
+  return ReadFileBytes(file.string());
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
+                     const std::string& input) {
+  std::string in_path = dir.path() + "/../" + fs::path(dir.path()).filename().string() + ".stdin";
+  std::string out_path = in_path + ".out";
+  std::string err_path = in_path + ".err";
+  std::ofstream(in_path, std::ios::binary) << input;
+
+  std::vector<std::string> words = {PINCOMP_BINARY};
+  for (std::string arg : args) {
+    if (arg.rfind("@DIR@", 0) == 0) arg = dir.path() + arg.substr(5);
+    words.push_back(arg);
+  }
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  pid_t child = fork();
+  if (child == 0) {
+    int in = open(in_path.c_str(), O_RDONLY);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  RunResult result;
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.standard_output = ReadFileBytes(out_path);
+  result.standard_error = ReadFileBytes(err_path);
+  for (const std::string& path : {in_path, out_path, err_path}) std::remove(path.c_str());
+  return result;
+}
+
+void RunCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    for (const FileSpec& file : c.files) dir.Write(file.name, file.bytes);
+    RunResult result = RunPincomp(dir, c.args, c.standard_input);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.standard_output, c.standard_output);
+    EXPECT_EQ(result.standard_error, c.standard_error);
+    for (const FileAfter& after : c.files_after) {
+      EXPECT_EQ(dir.Read(after.name), after.bytes) << "file " << after.name;
+    }
+  }
+}
+
+std::string UsageOutput() {
+  return kLogo +
+         "\nUsage:\n\n"
+         "  pincomp <command> [<options>] <input_file> [<output_file>]\n"
+         "\nCommands:\n\n"
+         "  -a  Create text file from any binary file\n"
+         "  -b  Create arbitrary binary file from text file\n"
+         "  -c  Compile   (text -> .dot)\n"
+         "  -d  Decompile (.dot -> text)\n"
+         "  -r  Convert   (.dot -> .dot)\n"
+         "\nOptions:\n\n"
+         "  -o  Create old format output file\n"
+         "  -q  Don't display logo\n";
+}
+
+std::string FatalOutput(const std::string& message) {
+  return kLogo + "*** " + message + "\n";
+}
+
+}  // namespace pincomp::e2e

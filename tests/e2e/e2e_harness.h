@@ -1,0 +1,81 @@
+#ifndef PINCOMP_TESTS_E2E_E2E_HARNESS_H_
+#define PINCOMP_TESTS_E2E_E2E_HARNESS_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/command_line.h"
+
+namespace pincomp::e2e {
+
+/// A file in the run's directory: its name and its bytes.
+struct FileSpec {
+  std::string name;
+  std::string bytes;
+};
+
+/// A file after the run: its exact bytes, or nullopt when it must not exist.
+struct FileAfter {
+  std::string name;
+  std::optional<std::string> bytes;
+};
+
+/// One run of the real binary in a fresh temporary directory. In `args`,
+/// "@DIR@" stands for the directory's absolute path.
+struct Case {
+  std::string label;
+  std::vector<std::string> args;
+  std::vector<FileSpec> files = {};
+  std::string standard_input = {};
+  int status = 0;
+  std::string standard_output = {};
+  std::string standard_error = {};
+  std::vector<FileAfter> files_after = {};
+};
+
+struct RunResult {
+  int status;
+  std::string standard_output;
+  std::string standard_error;
+};
+
+/// A temporary directory, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::optional<std::string> Read(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+/// Runs the binary with `args` in `dir`, standard input from `input`.
+/// An argument "@DIR@..." has "@DIR@" replaced by the directory's path.
+RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
+                     const std::string& input = {});
+
+/// Runs each case in its own directory and checks status, both output
+/// streams and the files afterwards byte for byte.
+void RunCases(const std::vector<Case>& cases);
+
+/// What the program writes to standard error before a message.
+inline const std::string kLogo = LOGO;
+
+/// The logo and the usage text, as `Usage` writes them.
+std::string UsageOutput();
+
+/// The logo followed by "*** " + message + newline.
+std::string FatalOutput(const std::string& message);
+
+/// The bytes of `path`, which must exist.
+std::string ReadFileBytes(const std::string& path);
+
+}  // namespace pincomp::e2e
+
+#endif  // PINCOMP_TESTS_E2E_E2E_HARNESS_H_
