@@ -34,6 +34,10 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
+void TempDir::Link(const std::string& name, const std::string& target) const {
+  fs::create_symlink(target, fs::path(path_) / name);
+}
+
 std::optional<std::string> TempDir::Read(const std::string& name) const {
   fs::path file = fs::path(path_) / name;
   if (!fs::exists(file)) return std::nullopt;
@@ -53,10 +57,7 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
   std::ofstream(in_path, std::ios::binary) << input;
 
   std::vector<std::string> words = {PINCOMP_BINARY};
-  for (std::string arg : args) {
-    if (arg.rfind("@DIR@", 0) == 0) arg = dir.path() + arg.substr(5);
-    words.push_back(arg);
-  }
+  for (const std::string& arg : args) words.push_back(WithDir(dir, arg));
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -88,14 +89,22 @@ void RunCases(const std::vector<Case>& cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     for (const FileSpec& file : c.files) dir.Write(file.name, file.bytes);
+    for (const FileSpec& link : c.links) dir.Link(link.name, link.bytes);
     RunResult result = RunPincomp(dir, c.args, c.standard_input);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.standard_output, c.standard_output);
-    EXPECT_EQ(result.standard_error, c.standard_error);
+    EXPECT_EQ(result.standard_output, WithDir(dir, c.standard_output));
+    EXPECT_EQ(result.standard_error, WithDir(dir, c.standard_error));
     for (const FileAfter& after : c.files_after) {
       EXPECT_EQ(dir.Read(after.name), after.bytes) << "file " << after.name;
     }
   }
+}
+
+std::string WithDir(const TempDir& dir, std::string text) {
+  for (size_t at; (at = text.find("@DIR@")) != std::string::npos;) {
+    text.replace(at, 5, dir.path());
+  }
+  return text;
 }
 
 std::string UsageOutput() {

@@ -21,12 +21,13 @@ struct FileAfter {
   std::optional<std::string> bytes;
 };
 
-/// One run of the real binary in a fresh temporary directory. In `args`,
-/// "@DIR@" stands for the directory's absolute path.
+/// One run of the real binary in a fresh temporary directory. In `args` and
+/// in the expected output, "@DIR@" stands for the directory's absolute path.
 struct Case {
   std::string label;
   std::vector<std::string> args;
   std::vector<FileSpec> files = {};
+  std::vector<FileSpec> links = {};  // name -> target of a symbolic link
   std::string standard_input = {};
   int status = 0;
   std::string standard_output = {};
@@ -49,6 +50,7 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
   void Write(const std::string& name, const std::string& bytes) const;
+  void Link(const std::string& name, const std::string& target) const;
   std::optional<std::string> Read(const std::string& name) const;
 
  private:
@@ -72,6 +74,9 @@ std::string UsageOutput();
 
 /// The logo followed by "*** " + message + newline.
 std::string FatalOutput(const std::string& message);
+
+/// `text` with every "@DIR@" replaced by `dir`'s path.
+std::string WithDir(const TempDir& dir, std::string text);
 
 /// The bytes of `path`, which must exist.
 std::string ReadFileBytes(const std::string& path);
