@@ -21,7 +21,8 @@ std::span<const uint8_t> PoolEntry(PoolRef ref);
 /// without a value.
 std::string_view PoolText(PoolRef ref);
 
-/// The bytes of an old field (for code, all 128 of them).
+/// The bytes of an old field: for code all 128 of them, for a number its
+/// 2 (or, for a LONG, 4) bytes.
 std::span<const uint8_t> OldField(const OldFieldRow& row);
 
 /// The text of an old text field: up to its first zero byte, or the whole

@@ -1,0 +1,66 @@
+#include "model/pool.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/command_line.h"
+#include "driver/diagnostics.h"
+#include "driver/memory.h"
+#include "driver/streams.h"
+
+namespace pincomp {
+
+uint8_t* Pool = nullptr;
+uint16_t PoolUsed = 0;
+uint16_t PoolCapacity = 0;
+uint16_t CodeCount = 0;
+
+namespace {
+
+// Storage grows by at least this much, so that most appends of single
+// bytes find room.
+constexpr uint32_t POOL_GROWTH = 128;
+
+}  // namespace
+
+uint16_t PoolAppend(const void* bytes, uint16_t count) {
+  if (uint32_t{PoolUsed} + count > PoolCapacity) {
+    uint32_t step = count >= POOL_GROWTH ? count : POOL_GROWTH;
+    if (PoolCapacity + step > POOL_LIMIT) step = count;
+    if (PoolCapacity + step > POOL_LIMIT) Fatal(204, "Table overflow");
+    PoolCapacity = static_cast<uint16_t>(PoolCapacity + step);
+    Pool = static_cast<uint8_t*>(XRealloc(Pool, PoolCapacity));
+  }
+  uint16_t start = PoolUsed;
+  if (count != 0) std::memcpy(Pool + start, bytes, count);
+  PoolUsed = static_cast<uint16_t>(PoolUsed + count);
+  return start;
+}
+
+void PoolReset() {
+  std::free(Pool);
+  Pool = nullptr;
+  PoolUsed = 0;
+  PoolCapacity = 0;
+}
+
+void CodeBegin(PoolRef* ref) {
+  if (ref != nullptr) *ref = {0, PoolAppend(nullptr, 0)};
+  CodeCount = 0;
+}
+
+void CodeByte(uint8_t byte) {
+  if (Command == 'b') return;
+  ++CodeCount;
+  PoolAppend(&byte, 1);
+}
+
+void DataByte(uint8_t byte) {
+  if (Command == 'b') {
+    OutFile.PutByte(byte);
+    return;
+  }
+  CodeByte(byte);
+}
+
+}  // namespace pincomp

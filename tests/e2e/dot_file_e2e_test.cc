@@ -1,0 +1,118 @@
+// Parameter files read and written again in their own version by command r:
+// what is kept, what is rewritten, and how a damaged or foreign file ends.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/e2e_harness.h"
+
+namespace pincomp::e2e {
+namespace {
+
+std::string Word(unsigned value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+// A version-3 file: 220 header bytes with the given fixed words, every other
+// byte (reserved ones included) numbered so that each is told apart, then
+// `pool`, whatever PoolSize says.
+std::string CurrentFile(unsigned poolSize, const std::string& pool, unsigned blockCount = 1,
+                        unsigned headerSize = 220) {
+  std::string file(220, '\0');
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 7 + 1);
+  file.replace(0, 12, std::string("DOT\0", 4) + Word(3) + Word(blockCount) + Word(headerSize) +
+                          Word(poolSize));
+  return file + pool;
+}
+
+// A version-1 file: 1916 header bytes with `blockCount`, every other byte
+// numbered, then `rest`.
+std::string OldFile(unsigned blockCount, const std::string& rest = "") {
+  std::string file(1916, '\0');
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 13 + 5);
+  file.replace(0, 8, std::string("DOT\0", 4) + Word(1) + Word(blockCount));
+  return file + rest;
+}
+
+const std::string kPool("ENV\0\x7f\x02hi\0", 9);
+const std::string kVfPath = "fonts/vf" + std::string(248, '\0');
+
+TEST(DotFileTest, SameVersionRoundTripsKeepEveryByteButTheFixedWords) {
+  RunCases({
+      {.label = "version 3 kept byte for byte",
+       .args = {"-q", "-r", "in", "out"},
+       .files = {{"in.dot", CurrentFile(9, kPool)}},
+       .files_after = {{"out.dot", CurrentFile(9, kPool)}, {"in.dot", CurrentFile(9, kPool)}}},
+      {.label = "version 3 BlockCount and HeaderSize rewritten, bytes after the pool dropped",
+       .args = {"-q", "-r", "in", "out"},
+       .files = {{"in.dot", CurrentFile(9, kPool + "trailing", 4, 300)}},
+       .files_after = {{"out.dot", CurrentFile(9, kPool)}}},
+      {.label = "version 3 with an empty pool",
+       .args = {"-q", "-r", "in", "out"},
+       .files = {{"in.dot", CurrentFile(0, "")}},
+       .files_after = {{"out.dot", CurrentFile(0, "")}}},
+      {.label = "version 1 without VF_PATH",
+       .args = {"-q", "-o", "-r", "in", "out"},
+       .files = {{"in.dot", OldFile(1)}},
+       .files_after = {{"out.dot", OldFile(1)}}},
+      {.label = "version 1 with VF_PATH",
+       .args = {"-q", "-o", "-r", "in", "out"},
+       .files = {{"in.dot", OldFile(2, kVfPath + "trailing")}},
+       .files_after = {{"out.dot", OldFile(2, kVfPath)}}},
+      {.label = "version 1 BlockCount 0 comes back as 1",
+       .args = {"-q", "-o", "-r", "in", "out"},
+       .files = {{"in.dot", OldFile(0, kVfPath)}},
+       .files_after = {{"out.dot", OldFile(1)}}},
+      {.label = "version 1 with an empty VF_PATH block loses it",
+       .args = {"-q", "-o", "-r", "in", "out"},
+       .files = {{"in.dot", OldFile(2, std::string(1, '\0') + std::string(255, 'x'))}},
+       .files_after = {{"out.dot", OldFile(1)}}},
+  });
+}
+
+TEST(DotFileTest, UnreadableFilesEndTheRunBeforeAnyOutput) {
+  const std::string cannotRead = "*** Cannot read input file `in.dot'\n";
+  const std::string badHeader = "*** Invalid DOT file header\n";
+  const std::string badVersion = "*** Unsupported DOT file version\n";
+  struct {
+    const char* label;
+    std::string file;
+    int status;
+    std::string message;
+  } failures[] = {
+      {"empty file", "", 204, cannotRead},
+      {"fewer than 8 bytes", std::string("DOT\0\3\0\1", 7), 204, cannotRead},
+      {"version 3 header cut short", CurrentFile(0, "").substr(0, 219), 204, cannotRead},
+      {"version 3 pool cut short", CurrentFile(10, kPool), 204, cannotRead},
+      {"version 1 header cut short", OldFile(1).substr(0, 1000), 204, cannotRead},
+      {"version 1 VF_PATH block missing", OldFile(2), 204, cannotRead},
+      {"nonzero fourth byte", std::string("DOT\1\3\0\1\0", 8) + std::string(300, 0), 205,
+       badHeader},
+      {"a text file", "TYPE=DOT\nENV_NAME=x\n", 205, badHeader},
+      {"version 0", std::string("DOT\0", 4) + Word(0) + Word(1), 205, badVersion},
+      {"version 2", std::string("DOT\0", 4) + Word(2) + Word(1) + std::string(3000, 0), 205,
+       badVersion},
+      {"version 4", std::string("DOT\0", 4) + Word(4) + Word(1), 205, badVersion},
+  };
+  std::vector<Case> cases;
+  for (const auto& f : failures) {
+    cases.push_back({.label = f.label,
+                     .args = {"-q", "-r", "in", "out"},
+                     .files = {{"in.dot", f.file}},
+                     .status = f.status,
+                     .standard_error = f.message,
+                     .files_after = {{"out.dot", std::nullopt}, {"in.dot", f.file}}});
+  }
+  cases.push_back({.label = "the logo comes first",
+                   .args = {"-r", "in.dot", "out.dot"},
+                   .files = {{"in.dot", "DOT"}},
+                   .status = 204,
+                   .standard_error = FatalOutput("Cannot read input file `in.dot'"),
+                   .files_after = {{"out.dot", std::nullopt}}});
+  RunCases(cases);
+}
+
+}  // namespace
+}  // namespace pincomp::e2e

@@ -1,0 +1,296 @@
+#include "model/decl_table.h"
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "model/dot_header.h"
+
+namespace pincomp {
+namespace {
+
+TEST(DeclTableTest, FindDeclarationMatchesWholeHeadNamesOnly) {
+  struct {
+    const char* name;
+    int row;  // -1: none
+  } cases[] = {
+      {"COMMENT", 0},      {"RESOLUTION", 9},    {"COLUMNS", 11},  {"CHECKSUM", 46},
+      {"POS_Y", 32},       {"TYPE", 1},          {"TYPE ", -1},    {"Type", -1},
+      {"RESOLUTIO", -1},   {"RESOLUTION2", -1},  {"", -1},
+  };
+  for (const auto& c : cases) {
+    DeclEntry* found = FindDeclaration(c.name);
+    EXPECT_EQ(found, c.row < 0 ? nullptr : &DeclTable[c.row]) << '"' << c.name << '"';
+  }
+}
+
+TEST(DeclTableTest, LookupNameIsExactAndLeavesValueAloneOnFailure) {
+  struct {
+    const char* text;
+    int list;
+    bool found;
+    int16_t value;  // stays -7 when not found
+  } cases[] = {
+      {"DOT", 3, true, 0},            {"DOT_HORZ", 3, true, 2},  {"dot", 3, false, -7},
+      {"DOT_", 3, false, -7},         {"DO", 3, false, -7},      {"", 3, false, -7},
+      {"BOTTOM", 5, true, 0},         {"TOP", 5, true, 1},       {"RIGHT", 6, true, 0},
+      {"DOUBLE_STRIKE", 1, true, 2},  {"FF", 0, true, 2},        {"LF", 2, false, -7},
+  };
+  for (const auto& c : cases) {
+    int16_t value = -7;
+    EXPECT_EQ(LookupName(c.text, KeywordLists[c.list], &value), c.found) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
+TEST(DeclTableTest, NameOfGivesTheFirstRowWithTheValue) {
+  const NameTableRow shared[] = {{"TAB", 9}, {"HT", 9}, {"NUL", 0}, {nullptr, 0}};
+  EXPECT_STREQ(NameOf(9, shared), "TAB");
+  EXPECT_STREQ(NameOf(0, shared), "NUL");
+  EXPECT_EQ(NameOf(200, shared), nullptr);
+  EXPECT_STREQ(NameOf(0, KeywordLists[5]), "BOTTOM");
+  EXPECT_STREQ(NameOf(1, KeywordLists[5]), "TOP");
+  EXPECT_STREQ(NameOf(1, KeywordLists[6]), "LEFT");
+  EXPECT_EQ(NameOf(3, KeywordLists[3]), nullptr);
+}
+
+// The declaration table as the description language defines it; "" is a
+// continuation row. Requirements for DOT, BITMAP, DOT_HORZ.
+struct ExpectedRow {
+  const char* name;
+  uint16_t target;
+  DeclKind kind;
+  bool optional;
+  uint16_t aux;
+  int16_t defaultValue;
+  const char* requirements;
+};
+
+// clang-format off
+const ExpectedRow kExpectedTable[DECL_TABLE_ROWS] = {
+    {"COMMENT",             92, STRING,  true,  0, 0, "OOO"},
+    {"TYPE",                12, KEYWORD, false, 3, 0, "ORR"},
+    {"ENV_NAME",            96, STRING,  false, 0, 0, "RRR"},
+    {"LOG_NAME",           100, STRING,  false, 0, 0, "RRR"},
+    {"FONT_PATH",          104, STRING,  false, 0, 0, "RRR"},
+    {"VF_PATH",            152, STRING,  true,  0, 0, "OOO"},
+    {"PAGE_WIDTH",         108, DIMEN,   false, 0, 0, "RRR"},
+    {"PAGE_HEIGHT",        112, DIMEN,   false, 0, 0, "RRR"},
+    {"FORM_LENGTH",        116, DIMEN,   true,  0, 0, "OFO"},
+    {"RESOLUTION",          14, NUMBER,  false, 1, 0, "RRR"},
+    {"",                    16, NUMBER,  false, 1, 0, "RRR"},
+    {"COLUMNS",             18, NUMBER,  false, 1, 0, "RFR"},
+    {"ONE_LINE_FEED",       20, NUMBER,  true,  1, 0, "RFR"},
+    {"BLANK_WIDTH",         22, NUMBER,  true,  4, 0, "RFF"},
+    {"METHOD",              24, NUMBER,  false, 6, 0, "RFF"},
+    {"",                    26, NUMBER,  false, 2, 0, "RFF"},
+    {"MAX_WIDTH",           28, NUMBER,  true,  1, 0, "RFR"},
+    {"",                    30, NUMBER,  true,  1, 0, "RFR"},
+    {"PINS",                32, NUMBER,  false, 5, 0, "RFF"},
+    {"",                    34, NUMBER,  false, 5, 0, "RFF"},
+    {"MAX_LF",              36, NUMBER,  false, 1, 0, "RFR"},
+    {"VMU",                 60, NUMBER,  false, 7, 0, "OFO"},
+    {"FF_METHOD",           38, KEYWORD, false, 0, 2, "RFR"},
+    {"S_OPTION",            40, KEYWORD, false, 1, 0, "RFR"},
+    {"INIT1",              120, CODE,    false, 0, 0, "RFR"},
+    {"INIT2",              124, CODE,    false, 0, 0, "RFR"},
+    {"EXIT",               128, CODE,    false, 0, 0, "RFR"},
+    {"GRAPH_MODE",         132, CODE,    false, 0, 0, "RFO"},
+    {"GRAPH_END",          136, CODE,    false, 0, 0, "RFO"},
+    {"LINE_FEED",          140, CODE,    false, 0, 0, "RFR"},
+    {"FORM_FEED",          148, CODE,    false, 0, 0, "RFR"},
+    {"POS_X",              144, CODE,    false, 0, 0, "RFR"},
+    {"POS_Y",              188, CODE,    false, 0, 0, "OFO"},
+    {"DOUBLE_SIDED_LONG",  180, CODE,    false, 0, 0, "OFO"},
+    {"DOUBLE_SIDED_SHORT", 184, CODE,    false, 0, 0, "OFO"},
+    {"ALIGN_WIDTH",         58, CHOICE,  false, 0, 0, "FRF"},
+    {"BITS",                44, NUMBER,  false, 5, 0, "FRR"},
+    {"",                    46, NUMBER,  false, 5, 0, "FRR"},
+    {"FIRST_BYTE",          48, KEYWORD, false, 5, 0, "FRR"},
+    {"",                    50, KEYWORD, false, 6, 0, "FRR"},
+    {"COMPRESS",            42, KEYWORD, false, 2, 0, "FRF"},
+    {"EXTENSION",          160, STRING,  true,  0, 0, "FRF"},
+    {"HEADER",             164, CODE,    false, 0, 0, "FRF"},
+    {"TRAILER",            168, CODE,    false, 0, 0, "FRF"},
+    {"ROW_BEGIN",          172, CODE,    false, 0, 0, "FRR"},
+    {"ROW_END",            176, CODE,    false, 0, 0, "FRR"},
+    {"CHECKSUM",            52, NUMBER,  false, 0, 0, "FRF"},
+    {"",                    54, NUMBER,  false, 0, 0, "FRF"},
+    {"",                    56, KEYWORD, false, 4, 0, "FRF"},
+    {"",                    76, LONG,    false, 0, 0, "FRF"},
+    {"",                   156, EXPR,    false, 0, 0, "FRF"},
+};
+// clang-format on
+
+char RequirementLetter(Requirement requirement) {
+  switch (requirement) {
+    case REQUIRED: return 'R';
+    case OPTIONAL: return 'O';
+    case FORBIDDEN: return 'F';
+  }
+  return '?';
+}
+
+TEST(DeclTableTest, RowsAreExactlyTheLanguagesDeclarations) {
+  for (int i = 0; i < DECL_TABLE_ROWS; ++i) {
+    const DeclEntry& row = DeclTable[i];
+    const ExpectedRow& expected = kExpectedTable[i];
+    SCOPED_TRACE("row " + std::to_string(i));
+    ASSERT_NE(row.name, nullptr);
+    EXPECT_STREQ(row.name, expected.name);
+    EXPECT_EQ(row.target, expected.target);
+    EXPECT_EQ(row.kind, expected.kind);
+    EXPECT_EQ(row.flags, expected.optional ? OPTIONAL_VALUE : 0);
+    EXPECT_EQ(row.aux, expected.aux);
+    EXPECT_EQ(row.defaultValue, expected.defaultValue);
+    std::string letters;
+    for (Requirement requirement : row.requirement) letters += RequirementLetter(requirement);
+    EXPECT_EQ(letters, expected.requirements);
+  }
+  EXPECT_EQ(DeclTable[DECL_TABLE_ROWS].name, nullptr);
+}
+
+// The fields of the header image that declarations fill, in layout order;
+// a declaration with several values has one field per value, in the order
+// in which the line carries them.
+struct HeaderField {
+  const char* declaration;
+  DotField offset;
+  uint16_t expectedOffset;
+  size_t size;
+};
+
+// clang-format off
+const HeaderField kHeaderLayout[] = {
+    {"TYPE",               DOT_TYPE,                12, 2},
+    {"RESOLUTION",         DOT_RESOLUTION_1,        14, 2},
+    {"RESOLUTION",         DOT_RESOLUTION_2,        16, 2},
+    {"COLUMNS",            DOT_COLUMNS,             18, 2},
+    {"ONE_LINE_FEED",      DOT_ONE_LINE_FEED,       20, 2},
+    {"BLANK_WIDTH",        DOT_BLANK_WIDTH,         22, 2},
+    {"METHOD",             DOT_METHOD_1,            24, 2},
+    {"METHOD",             DOT_METHOD_2,            26, 2},
+    {"MAX_WIDTH",          DOT_MAX_WIDTH_1,         28, 2},
+    {"MAX_WIDTH",          DOT_MAX_WIDTH_2,         30, 2},
+    {"PINS",               DOT_PINS_1,              32, 2},
+    {"PINS",               DOT_PINS_2,              34, 2},
+    {"MAX_LF",             DOT_MAX_LF,              36, 2},
+    {"FF_METHOD",          DOT_FF_METHOD,           38, 2},
+    {"S_OPTION",           DOT_S_OPTION,            40, 2},
+    {"COMPRESS",           DOT_COMPRESS,            42, 2},
+    {"BITS",               DOT_BITS_1,              44, 2},
+    {"BITS",               DOT_BITS_2,              46, 2},
+    {"FIRST_BYTE",         DOT_FIRST_BYTE_1,        48, 2},
+    {"FIRST_BYTE",         DOT_FIRST_BYTE_2,        50, 2},
+    {"CHECKSUM",           DOT_CHECKSUM_1,          52, 2},
+    {"CHECKSUM",           DOT_CHECKSUM_2,          54, 2},
+    {"CHECKSUM",           DOT_CHECKSUM_3,          56, 2},
+    {"ALIGN_WIDTH",        DOT_ALIGN_WIDTH,         58, 2},
+    {"VMU",                DOT_VMU,                 60, 2},
+    {"CHECKSUM",           DOT_CHECKSUM_4,          76, 4},
+    {"COMMENT",            DOT_COMMENT,             92, 4},
+    {"ENV_NAME",           DOT_ENV_NAME,            96, 4},
+    {"LOG_NAME",           DOT_LOG_NAME,           100, 4},
+    {"FONT_PATH",          DOT_FONT_PATH,          104, 4},
+    {"PAGE_WIDTH",         DOT_PAGE_WIDTH,         108, 4},
+    {"PAGE_HEIGHT",        DOT_PAGE_HEIGHT,        112, 4},
+    {"FORM_LENGTH",        DOT_FORM_LENGTH,        116, 4},
+    {"INIT1",              DOT_INIT1,              120, 4},
+    {"INIT2",              DOT_INIT2,              124, 4},
+    {"EXIT",               DOT_EXIT,               128, 4},
+    {"GRAPH_MODE",         DOT_GRAPH_MODE,         132, 4},
+    {"GRAPH_END",          DOT_GRAPH_END,          136, 4},
+    {"LINE_FEED",          DOT_LINE_FEED,          140, 4},
+    {"POS_X",              DOT_POS_X,              144, 4},
+    {"FORM_FEED",          DOT_FORM_FEED,          148, 4},
+    {"VF_PATH",            DOT_VF_PATH,            152, 4},
+    {"CHECKSUM",           DOT_CHECKSUM_5,         156, 4},
+    {"EXTENSION",          DOT_EXTENSION,          160, 4},
+    {"HEADER",             DOT_HEADER,             164, 4},
+    {"TRAILER",            DOT_TRAILER,            168, 4},
+    {"ROW_BEGIN",          DOT_ROW_BEGIN,          172, 4},
+    {"ROW_END",            DOT_ROW_END,            176, 4},
+    {"DOUBLE_SIDED_LONG",  DOT_DOUBLE_SIDED_LONG,  180, 4},
+    {"DOUBLE_SIDED_SHORT", DOT_DOUBLE_SIDED_SHORT, 184, 4},
+    {"POS_Y",              DOT_POS_Y,              188, 4},
+};
+// clang-format on
+
+// A PoolRef or a 32-bit number takes 4 bytes, the other numbers 2.
+size_t WidthOf(DeclKind kind) {
+  return kind == NUMBER || kind == CHOICE || kind == KEYWORD ? 2 : 4;
+}
+
+TEST(DeclTableTest, EveryValueFillsItsOwnHeaderFieldOfItsWidth) {
+  for (const HeaderField& field : kHeaderLayout) {
+    EXPECT_EQ(field.offset, field.expectedOffset) << field.declaration;
+    EXPECT_LE(field.expectedOffset + field.size, DOT_HEADER_SIZE);
+  }
+  // The k-th value of a declaration goes to the k-th field of its name.
+  std::string head;
+  int valueIndex = 0;
+  bool used[std::size(kHeaderLayout)] = {};
+  for (int i = 0; i < DECL_TABLE_ROWS; ++i) {
+    const DeclEntry& row = DeclTable[i];
+    if (row.name[0] != '\0') {
+      head = row.name;
+      valueIndex = 0;
+    }
+    SCOPED_TRACE(head + " value " + std::to_string(valueIndex + 1));
+    int seen = 0;
+    const HeaderField* field = nullptr;
+    size_t at = 0;
+    for (size_t j = 0; j < std::size(kHeaderLayout); ++j) {
+      if (head == kHeaderLayout[j].declaration && seen++ == valueIndex) {
+        field = &kHeaderLayout[j];
+        at = j;
+      }
+    }
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(row.target, field->expectedOffset);
+    EXPECT_EQ(WidthOf(row.kind), field->size);
+    EXPECT_FALSE(used[at]);
+    used[at] = true;
+    ++valueIndex;
+  }
+  for (size_t j = 0; j < std::size(kHeaderLayout); ++j) {
+    EXPECT_TRUE(used[j]) << kHeaderLayout[j].declaration << " at "
+                         << kHeaderLayout[j].expectedOffset;
+  }
+}
+
+TEST(DeclTableTest, RangesChoicesAndKeywordLists) {
+  const NumberRange ranges[8] = {{-2147483647, 2147483647}, {1, 32767}, {1, 6}, {0, 4},
+                                 {1, 255}, {0, 7}, {1, 8}, {0, 6}};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(NumberRanges[i].minimum, ranges[i].minimum) << i;
+    EXPECT_EQ(NumberRanges[i].maximum, ranges[i].maximum) << i;
+  }
+  const int16_t* choices = ChoiceLists[0];
+  ASSERT_EQ(choices[0], 3);
+  EXPECT_EQ(choices[1], 1);
+  EXPECT_EQ(choices[2], 2);
+  EXPECT_EQ(choices[3], 4);
+
+  const char* lists[7] = {
+      "LF=1 FF=2",
+      "OFF=0 SLOW=1 DOUBLE_STRIKE=2",
+      "NO=0 MSP=1 PCX=2",
+      "DOT=0 BITMAP=1 DOT_HORZ=2",
+      "BYTE=0 WORD_LH=1 WORD_HL=2 LONG_LH=3 LONG_HL=4",
+      "TOP=1 BOTTOM=0",
+      "LEFT=1 RIGHT=0",
+  };
+  for (int i = 0; i < 7; ++i) {
+    std::string rows;
+    for (const NameTableRow* row = KeywordLists[i]; row->name != nullptr; ++row) {
+      if (!rows.empty()) rows += ' ';
+      rows += std::string(row->name) + '=' + std::to_string(row->value);
+    }
+    EXPECT_EQ(rows, lists[i]) << "list " << i;
+  }
+}
+
+}  // namespace
+}  // namespace pincomp

@@ -1,0 +1,123 @@
+#include "model/pool.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "code/instruction_set.h"
+#include "driver/command_line.h"
+#include "test_support.h"
+
+namespace pincomp {
+namespace {
+
+using testing::ExpectExit;
+
+class PoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Command = 'c';
+    PoolReset();
+  }
+  void TearDown() override { PoolReset(); }
+
+  // Appends `count` bytes of `fill`.
+  static uint16_t Append(uint16_t count, uint8_t fill = 0xAA) {
+    std::vector<uint8_t> bytes(count, fill);
+    return PoolAppend(bytes.data(), count);
+  }
+};
+
+TEST_F(PoolTest, GrowsByAtLeast128AndNearTheLimitByTheRequest) {
+  struct {
+    const char* label;
+    std::vector<uint16_t> before;  // appends that set the pool up
+    uint16_t used;                 // then: PoolUsed and PoolCapacity
+    uint16_t capacity;
+    uint16_t count;                // the append under test
+    uint16_t capacityAfter;
+    bool overflow = false;         // "Table overflow" instead
+  } cases[] = {
+      {"first byte allocates 128", {}, 0, 0, 1, 128},
+      {"nothing appended allocates nothing", {}, 0, 0, 0, 0},
+      {"a fitting append keeps the capacity", {100}, 100, 128, 28, 128},
+      {"a large append grows by its count", {100}, 100, 128, 300, 428},
+      {"a small append grows by 128", {128}, 128, 128, 1, 256},
+      {"near the limit the step is the count", {65372, 78, 50}, 65500, 65500, 35, 65535},
+      {"the count must fit where 128 does not", {65372, 78}, 65450, 65500, 60, 0, true},
+      {"a full pool takes nothing more", {65372, 78, 50, 35}, 65535, 65535, 1, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    PoolReset();
+    for (uint16_t count : c.before) Append(count);
+    ASSERT_EQ(PoolUsed, c.used);
+    ASSERT_EQ(PoolCapacity, c.capacity);
+    if (c.overflow) {
+      ProgramExit exit = ExpectExit([&] { Append(c.count); });
+      EXPECT_EQ(exit.status, 204);
+      EXPECT_EQ(exit.text, "*** Table overflow\n");
+      EXPECT_EQ(PoolUsed, c.used);
+      EXPECT_EQ(PoolCapacity, c.capacity);
+      continue;
+    }
+    EXPECT_EQ(Append(c.count, 0x55), c.used);
+    EXPECT_EQ(PoolUsed, c.used + c.count);
+    EXPECT_EQ(PoolCapacity, c.capacityAfter);
+    if (c.count != 0) {
+      EXPECT_EQ(Pool[PoolUsed - 1], 0x55);
+    }
+  }
+}
+
+TEST_F(PoolTest, GrowingKeepsTheContents) {
+  EXPECT_EQ(PoolAppend("abc", 3), 0);
+  EXPECT_EQ(Append(300, 'x'), 3);
+  EXPECT_EQ(PoolAppend("def", 4), 303);
+  ASSERT_EQ(PoolUsed, 307);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Pool), 3), "abc");
+  EXPECT_EQ(Pool[3], 'x');
+  EXPECT_EQ(Pool[302], 'x');
+  EXPECT_STREQ(reinterpret_cast<char*>(Pool + 303), "def");
+}
+
+TEST_F(PoolTest, ACodeSequenceCoversExactlyItsBytes) {
+  PoolAppend("text", 5);
+  PoolRef ref{7, 7};
+  CodeBegin(&ref);
+  EXPECT_EQ(ref.length, 0);
+  EXPECT_EQ(ref.offset, 5);
+  CodeByte(LIT_QUOTED);
+  DataByte('A');
+  CodeByte(END);
+  ref.length = CodeCount;
+  EXPECT_EQ(ref.length, 3);
+  EXPECT_EQ(PoolUsed, 8);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Pool + ref.offset), ref.length),
+            std::string("\x80" "A\0", 3));
+
+  CodeBegin(nullptr);
+  EXPECT_EQ(CodeCount, 0);
+  CodeByte(END);
+  EXPECT_EQ(CodeCount, 1);
+  EXPECT_EQ(PoolUsed, 9);
+}
+
+TEST_F(PoolTest, UnderCommandBOnlyDataBytesReachTheOutput) {
+  Command = 'b';
+  testing::SetOutput(StreamMode::BINARY);
+  CodeBegin(nullptr);
+  CodeByte(LIT_HEX);
+  DataByte(0x41);
+  CodeByte(END);
+  EXPECT_EQ(testing::TakeOutput(), "A");
+  EXPECT_EQ(CodeCount, 0);
+  EXPECT_EQ(PoolUsed, 0);
+  EXPECT_EQ(PoolCapacity, 0);
+  EXPECT_EQ(Pool, nullptr);
+}
+
+}  // namespace
+}  // namespace pincomp
