@@ -1,0 +1,411 @@
+#include "code/code_compiler.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "code/instruction_set.h"
+#include "driver/command_line.h"
+#include "driver/line_reader.h"
+#include "driver/text_stream.h"
+#include "model/old_layout.h"
+#include "model/pool.h"
+#include "test_support.h"
+
+namespace pincomp {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Makes `text` the input (lines separated by LF), reads its first line and
+// sets the compiler's state for a sequence that starts at that line.
+void StartInput(const std::string& text, int implicit_param, char command) {
+  PoolReset();
+  Command = command;
+  ImplicitParam = implicit_param;
+  testing::SetInput(text);
+  ReadLine();
+  ScanPtr = LineBuf.c_str();
+}
+
+// Compiles the sequence that starts at the first line of `text` into an
+// empty pool; returns its bytes, after checking what the compiler leaves.
+Bytes Compile(const std::string& text, int implicit_param = 0) {
+  StartInput(text, implicit_param, 'c');
+  PoolRef ref{1, 1};
+  CompileCodeSequence(&ref);
+  EXPECT_EQ(ref.offset, 0) << text;
+  EXPECT_EQ(ref.length, PoolUsed) << text;
+  EXPECT_EQ(ScanPtr, LineBuf.c_str() + LineBuf.size()) << text;
+  return Bytes(Pool, Pool + PoolUsed);
+}
+
+// The text with which compiling `text` ends the run (status 3 expected).
+std::string Error(const std::string& text, int implicit_param = 0) {
+  StartInput(text, implicit_param, 'c');
+  ProgramExit exit = testing::ExpectExit([] {
+    PoolRef ref;
+    CompileCodeSequence(&ref);
+  });
+  EXPECT_EQ(exit.status, 3) << text;
+  return exit.text;
+}
+
+std::string Message(const std::string& message) { return "*** " + message + "\n"; }
+
+// The LIT_STRING items that hold `length` bytes of `c`.
+Bytes StringItems(const std::vector<int>& lengths, char c) {
+  Bytes code;
+  for (int length : lengths) {
+    code.push_back(LIT_STRING);
+    code.push_back(static_cast<uint8_t>(length));
+    code.insert(code.end(), length, static_cast<uint8_t>(c));
+  }
+  return code;
+}
+
+TEST(CodeCompilerTest, CompilesTheWorkedExampleAfterWhatThePoolHolds) {
+  StartInput("ESC \"*\" 1 WORD_LH (PIXELS) LF", 0, 'c');
+  PoolRef first;
+  CompileCodeSequence(&first);
+  Bytes expected{LIT_NAMED, 27, LIT_STRING, 1, '*', LIT_DEC, 1,
+                 PUSH_PARAM, 8, OUT_WORD_LH, LIT_NAMED, 10, END};
+  EXPECT_EQ(Bytes(Pool, Pool + PoolUsed), expected);
+  EXPECT_EQ(first.length, 13);
+  EXPECT_EQ(first.offset, 0);
+
+  LineBuf = "lf";
+  ScanPtr = LineBuf.c_str();
+  PoolRef second;
+  CompileCodeSequence(&second);
+  EXPECT_EQ(second.length, 3);
+  EXPECT_EQ(second.offset, 13);
+}
+
+TEST(CodeCompilerTest, CompilesLiteralItems) {
+  struct {
+    std::string source;
+    Bytes code;
+  } cases[] = {
+      {"", {END}},
+      {" \t ", {END}},
+      {"esc lf", {LIT_NAMED, 27, LIT_NAMED, 10, END}},
+      {"\tESC\t\tLF\t", {LIT_NAMED, 27, LIT_NAMED, 10, END}},
+      {"TAB HT nul Del us", {LIT_NAMED, 9, LIT_NAMED, 9, LIT_NAMED, 0, LIT_NAMED, 127,
+                             LIT_NAMED, 31, END}},
+      {"\"esc\"", {LIT_STRING, 3, 'e', 's', 'c', END}},
+      {"\"\"", {LIT_STRING, 0, END}},
+      {"\"a 'b\t\"", {LIT_STRING, 5, 'a', ' ', '\'', 'b', '\t', END}},
+      {"\"\xE4\"", {LIT_STRING, 1, 0xE4, END}},
+      {"'a '' '  '\"", {LIT_QUOTED, 'a', LIT_QUOTED, '\'', LIT_QUOTED, ' ', LIT_QUOTED, '"',
+                        END}},
+      {"255 0377 0xff", {LIT_DEC, 255, LIT_OCT, 255, LIT_HEX, 255, END}},
+      {"0 00 0x 0xFF 0x0A", {LIT_DEC, 0, LIT_OCT, 0, LIT_HEX, 0, LIT_HEX, 255, LIT_HEX, 10,
+                             END}},
+      {"000000000000000000000000000001", {LIT_OCT, 1, END}},
+      {"^@ ^A ^a ^[ ^_ ^z", {LIT_CTRL, 0, LIT_CTRL, 1, LIT_CTRL, 1, LIT_CTRL, 27,
+                             LIT_CTRL, 31, LIT_CTRL, 26, END}},
+      {"REP1 rep256 REP01", {REP, 0, REP, 255, REP, 0, END}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Compile(c.source), c.code) << c.source;
+}
+
+TEST(CodeCompilerTest, CompilesOutputsOfExpressions) {
+  struct {
+    std::string source;
+    Bytes code;
+  } cases[] = {
+      {"BYTE RES_X", {PUSH_PARAM, 1, OUT_BYTE, END}},
+      {"byte\tres_x", {PUSH_PARAM, 1, OUT_BYTE, END}},
+      {"WORD_LH 300", {PUSH_W_DEC, 0x2C, 0x01, OUT_WORD_LH, END}},
+      {"WORD_HL (POS_X * 2)", {PUSH_PARAM, 10, PUSH_B_DEC, 2, MUL, OUT_WORD_HL, END}},
+      {"LONG_LH 70000", {PUSH_L_DEC, 0x70, 0x11, 0x01, 0x00, OUT_LONG_LH, END}},
+      {"LONG_HL -1", {PUSH_B_DEC, 1, NEG, OUT_LONG_HL, END}},
+      {"DEC3 (VALUE / 10) CR", {PUSH_PARAM, 13, PUSH_B_DEC, 10, DIV, OUT_DEC, 3,
+                                LIT_NAMED, 13, END}},
+      {"dec9 0x10", {PUSH_B_HEX, 16, OUT_DEC, 9, END}},
+      {"DEC1 pixels", {PUSH_PARAM, 8, OUT_DEC, 1, END}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Compile(c.source), c.code) << c.source;
+}
+
+TEST(CodeCompilerTest, CompilesPositionReferences) {
+  constexpr int P = 9;
+  struct {
+    std::string source;
+    Bytes code;
+  } cases[] = {
+      {"L+0", {PUSH_PARAM, P, OUT_BYTE, END}},
+      {"L+", {PUSH_PARAM, P, OUT_BYTE, END}},
+      {"l-0", {PUSH_PARAM, P, OUT_BYTE, END}},
+      {"L+255", {PUSH_PARAM, P, PUSH_B_DEC, 255, ADD, OUT_BYTE, END}},
+      {"L*2+1", {PUSH_PARAM, P, PUSH_B_DEC, 2, MUL, PUSH_B_DEC, 1, ADD, OUT_BYTE, END}},
+      {"H+0", {PUSH_PARAM, P, PUSH_B_DEC, 8, SHR, OUT_BYTE, END}},
+      {"H*2-3", {PUSH_PARAM, P, PUSH_B_DEC, 2, MUL, PUSH_B_DEC, 3, SUB,
+                 PUSH_B_DEC, 8, SHR, OUT_BYTE, END}},
+      {"LH+300", {PUSH_PARAM, P, PUSH_W_DEC, 0x2C, 0x01, ADD, OUT_WORD_LH, END}},
+      {"LH+256", {PUSH_PARAM, P, PUSH_W_DEC, 0x00, 0x01, ADD, OUT_WORD_LH, END}},
+      {"LH*255-0", {PUSH_PARAM, P, PUSH_B_DEC, 255, MUL, OUT_WORD_LH, END}},
+      {"HL-65535", {PUSH_PARAM, P, PUSH_W_DEC, 0xFF, 0xFF, SUB, OUT_WORD_HL, END}},
+      {"HL+7", {PUSH_PARAM, P, PUSH_B_DEC, 7, ADD, OUT_WORD_HL, END}},
+      {"D3+0", {PUSH_PARAM, P, OUT_DEC, 3, END}},
+      {"d9*3-1000", {PUSH_PARAM, P, PUSH_B_DEC, 3, MUL, PUSH_W_DEC, 0xE8, 0x03, SUB,
+                     OUT_DEC, 9, END}},
+      {"ESC D1+1 CR", {LIT_NAMED, 27, PUSH_PARAM, P, PUSH_B_DEC, 1, ADD, OUT_DEC, 1,
+                       LIT_NAMED, 13, END}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Compile(c.source, P), c.code) << c.source;
+}
+
+TEST(CodeCompilerTest, SplitsLongStringsIntoFullItems) {
+  struct {
+    int length;
+    std::vector<int> items;
+  } cases[] = {
+      {255, {255}},
+      {256, {255, 1}},
+      {510, {255, 255}},
+      {600, {255, 255, 90}},
+  };
+  for (const auto& c : cases) {
+    Bytes expected = StringItems(c.items, 'x');
+    expected.insert(expected.end(), {LIT_NAMED, 10, END});
+    EXPECT_EQ(Compile("\"" + std::string(c.length, 'x') + "\" LF"), expected) << c.length;
+  }
+}
+
+TEST(CodeCompilerTest, RefusesFaultyItems) {
+  std::string long_word(150, 'a');
+  struct {
+    std::string source;
+    std::string message;
+  } cases[] = {
+      {"\"abc", "Missing quote in line 1"},
+      {"ESC \"", "Missing quote in line 1"},
+      {"'", "No character after quote at end of line 1"},
+      {"ESC '", "No character after quote at end of line 1"},
+      {"256", "Invalid number in line 1"},
+      {"0400", "Invalid number in line 1"},
+      {"0x100", "Invalid number in line 1"},
+      {"08", "Invalid number in line 1"},
+      {"27x", "Invalid number in line 1"},
+      {"0X10", "Invalid number in line 1"},
+      {"0xg", "Invalid number in line 1"},
+      {"1,2", "Invalid number in line 1"},
+      {"99999999999999999999999999999999999999", "Invalid number in line 1"},
+      {"\"abc\"x", "Missing delimiter in line 1"},
+      {"'ab", "Missing delimiter in line 1"},
+      {"^AB", "Missing delimiter in line 1"},
+      {"BYTE RES_X+1", "Missing delimiter in line 1"},
+      {"BYTE (RES_X),", "Missing delimiter in line 1"},
+      {"^?", "Invalid control character in line 1"},
+      {"^`", "Invalid control character in line 1"},
+      {"^{", "Invalid control character in line 1"},
+      {"^", "Invalid control character in line 1"},
+      {"^\xC1", "Invalid control character in line 1"},
+      {"BYTE(RES_X)", "Unknown command (BYTE(RES_X)) in line 1"},
+      {"DEC0 1", "Unknown command (DEC0) in line 1"},
+      {"DEC10 1", "Unknown command (DEC10) in line 1"},
+      {"esc foo", "Unknown command (FOO) in line 1"},
+      {"*", "Unknown command (*) in line 1"},
+      {long_word, "Unknown command (" + std::string(99, 'A') + ") in line 1"},
+      {"BYTE", "Missing operand in line 1"},
+      {"DEC2 \t", "Missing operand in line 1"},
+      {"BYTE foo", "Invalid operand in line 1"},
+      {"WORD_LH (1 + 2 * 3)", "Wrong operator or missing `)' in line 1"},
+      {"REP0", "Invalid REP in line 1"},
+      {"REP257", "Invalid REP in line 1"},
+      {"REP", "Invalid REP in line 1"},
+      {"REPEAT", "Invalid REP in line 1"},
+      {"REP2X", "Invalid REP in line 1"},
+      {"REP-1", "Invalid REP in line 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Error(c.source), Message(c.message)) << c.source;
+}
+
+TEST(CodeCompilerTest, RefusesFaultyPositionReferences) {
+  std::string zeros_word = "L+" + std::string(98, '0');  // 100 characters
+  struct {
+    std::string source;
+    std::string message;
+  } cases[] = {
+      {"L", "Unknown command (L) in line 1"},
+      {"LH", "Unknown command (LH) in line 1"},
+      {"D1", "Unknown command (D1) in line 1"},
+      {"D0+1", "Unknown command (D0+1) in line 1"},
+      {"LF+1", "Unknown command (LF+1) in line 1"},
+      {"L*1+0", "Invalid factor in line 1"},
+      {"L*2", "Invalid factor in line 1"},
+      {"L*256+0", "Invalid factor in line 1"},
+      {"L*+1", "Invalid factor in line 1"},
+      {"H*2x+1", "Invalid factor in line 1"},
+      {"L*99999999999999999999+1", "Invalid factor in line 1"},
+      {"L+256", "Invalid offset in line 1"},
+      {"H-256", "Invalid offset in line 1"},
+      {"LH+65536", "Invalid offset in line 1"},
+      {"D2-99999999999999999999", "Invalid offset in line 1"},
+      {"L+1x", "Invalid offset in line 1"},
+      {"L+-1", "Invalid offset in line 1"},
+      {"L*2+1*2", "Invalid offset in line 1"},
+      // The word is cut to 99 characters, so the cursor stops inside it.
+      {zeros_word, "Missing delimiter in line 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Error(c.source, 9), Message(c.message)) << c.source;
+
+  // Without an implicit parameter no reference can stand, whatever follows
+  // its name; this message names no line.
+  for (const char* source : {"L+0", "ESC LH*1+0", "d4-70000"}) {
+    EXPECT_EQ(Error(source, 0), Message("No parameter available here")) << source;
+  }
+}
+
+TEST(CodeCompilerTest, ContinuesOnTheNextLine) {
+  struct {
+    std::string input;
+    Bytes code;
+    int32_t line_no;  // after the sequence
+  } cases[] = {
+      {"ESC \\\nLF\nCR", {LIT_NAMED, 27, LIT_NAMED, 10, END}, 2},
+      {"ESC \\\n\\\n  LF \\\n\tCR", {LIT_NAMED, 27, LIT_NAMED, 10, LIT_NAMED, 13, END}, 4},
+      // Blank lines are not skipped: the sequence ends there.
+      {"ESC \\\n\nLF", {LIT_NAMED, 27, END}, 2},
+      // At the end of the input the sequence ends.
+      {"ESC \\", {LIT_NAMED, 27, END}, 2},
+      {"ESC \\\nLF \\\n", {LIT_NAMED, 27, LIT_NAMED, 10, END}, 3},
+      {"ESC\t\\\r\nLF", {LIT_NAMED, 27, LIT_NAMED, 10, END}, 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Compile(c.input), c.code) << c.input;
+    EXPECT_EQ(LineNo, c.line_no) << c.input;
+  }
+}
+
+TEST(CodeCompilerTest, ReportsErrorsOfContinuationLinesWithTheirNumber) {
+  struct {
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {"ESC \\\n256", "Invalid number in line 2"},
+      {"ESC \\\n* no comment here", "Unknown command (*) in line 2"},
+      {"ESC \\\nLF \\\nBYTE", "Missing operand in line 3"},
+      // A backslash is a continuation only as the line's last character.
+      {"ESC\\\nLF", "Unknown command (ESC\\) in line 1"},
+      {"\\ ESC", "Unknown command (\\) in line 1"},
+      {"ESC \\ \nLF", "Unknown command (\\) in line 1"},
+      // An expression is read from its own line only.
+      {"BYTE \\\n(RES_X)", "Invalid operand in line 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Error(c.input), Message(c.message)) << c.input;
+}
+
+TEST(CodeCompilerTest, CopiesWords) {
+  struct {
+    std::string source;
+    size_t size;
+    std::string word;
+  } cases[] = {
+      {"esc lf", 100, "ESC"},
+      {"Word_lh\t(1)", 100, "WORD_LH"},
+      {"\xe4x", 100, "\xe4X"},
+      {"", 100, ""},
+      {" esc", 100, ""},
+      {"abcdef", 4, "ABC"},
+      {std::string(150, 'a'), 100, std::string(99, 'A')},
+  };
+  for (const auto& c : cases) {
+    std::vector<char> dest(c.size, '#');
+    size_t length = CopyWord(dest.data(), c.size, c.source.c_str());
+    EXPECT_EQ(std::string(dest.data()), c.word) << c.source;
+    EXPECT_EQ(length, c.word.size()) << c.source;
+  }
+}
+
+TEST(CodeCompilerTest, MatchesReferenceNamesOnlyBeforeASignOrFactor) {
+  struct {
+    const char* word;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"L+0", "L", true},   {"L-", "L", true},    {"L*2+1", "L", true},
+      {"D3+0", "D3", true}, {"L", "L", false},    {"LH+1", "L", false},
+      {"LF", "L", false},   {"H+1", "L", false},  {"", "L", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MatchRefName(c.word, c.name), c.matches) << c.word << " " << c.name;
+  }
+}
+
+// Command b: literal bytes go straight to the output, nothing to the pool.
+class ByteListTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Command = 'c'; }
+
+  struct Result {
+    std::string bytes;
+    std::string message;  // empty when the line compiled
+  };
+
+  static Result Undump(const std::string& input) {
+    StartInput(input, 1, 'b');
+    testing::SetOutput(StreamMode::BINARY);
+    Result result;
+    try {
+      CompileCodeSequence(nullptr);
+      EXPECT_EQ(ScanPtr, LineBuf.c_str() + LineBuf.size()) << input;
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.status, 3) << input;
+      result.message = exit.text;
+    }
+    EXPECT_EQ(PoolUsed, 0) << input;
+    result.bytes = testing::TakeOutput();
+    return result;
+  }
+};
+
+TEST_F(ByteListTest, WritesLiteralBytes) {
+  struct {
+    std::string input;
+    std::string bytes;
+  } cases[] = {
+      {"\"AB\" 0x0d LF", "AB\r\n"},
+      {"\"AB\" 'C 0x44 69 0106 ^g esc", "ABCDEF\x07\x1b"},
+      {"Nul ht DEL", std::string("\0\t\x7f", 3)},
+      {"\"\"", ""},
+      {"", ""},
+      {"0x41 \\\n0x42", "AB"},
+      {"\"" + std::string(600, 'x') + "\"", std::string(600, 'x')},
+  };
+  for (const auto& c : cases) {
+    Result result = Undump(c.input);
+    EXPECT_EQ(result.bytes, c.bytes) << c.input;
+    EXPECT_EQ(result.message, "") << c.input;
+  }
+}
+
+TEST_F(ByteListTest, RefusesEverythingButLiteralsAndKeepsTheBytesBefore) {
+  struct {
+    std::string input;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"BYTE (1)", "", "Unknown command (BYTE) in line 1"},
+      {"REP2 0x41", "", "Unknown command (REP2) in line 1"},
+      {"0x41 l+0", "A", "Unknown command (L+0) in line 1"},
+      {"0x41 dec1 1", "A", "Unknown command (DEC1) in line 1"},
+      {"0x41 0x42 256", "AB", "Invalid number in line 1"},
+      {"0x41,0x42", "", "Invalid number in line 1"},
+      {"'A \"B", "A", "Missing quote in line 1"},
+      {"\"AB\"C", "AB", "Missing delimiter in line 1"},
+      {"0x41 \\\n0x42 *", "AB", "Unknown command (*) in line 2"},
+  };
+  for (const auto& c : cases) {
+    Result result = Undump(c.input);
+    EXPECT_EQ(result.bytes, c.bytes) << c.input;
+    EXPECT_EQ(result.message, Message(c.message)) << c.input;
+  }
+}
+
+}  // namespace
+}  // namespace pincomp

@@ -1,0 +1,184 @@
+#include "code/expression_compiler.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "code/instruction_set.h"
+#include "driver/command_line.h"
+#include "driver/line_reader.h"
+#include "model/pool.h"
+#include "test_support.h"
+
+namespace pincomp {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The line that the messages name.
+constexpr int32_t LINE = 7;
+
+// Puts `text` in the current line, as the only thing on it.
+void StartLine(const std::string& text) {
+  PoolReset();
+  Command = 'c';
+  LineNo = LINE;
+  LineBuf = text;
+  ScanPtr = LineBuf.c_str();
+}
+
+// Compiles one operand from `text`; returns the code and what is left of
+// the line after it.
+std::pair<Bytes, std::string> Compile(const std::string& text) {
+  StartLine(text);
+  CompileExpression();
+  return {Bytes(Pool, Pool + PoolUsed), ScanPtr};
+}
+
+// The message with which compiling `text` ends the run (status 3 expected).
+std::string Error(const std::string& text) {
+  StartLine(text);
+  ProgramExit exit = testing::ExpectExit([] { CompileExpression(); });
+  EXPECT_EQ(exit.status, 3) << text;
+  return exit.text;
+}
+
+std::string InLine(const std::string& message) {
+  return "*** " + message + " in line " + std::to_string(LINE) + "\n";
+}
+
+TEST(ExpressionCompilerTest, CompilesOperands) {
+  struct {
+    std::string source;
+    Bytes code;
+    std::string rest = "";
+  } cases[] = {
+      {"RES_X", {PUSH_PARAM, 1}},
+      {"pos_x", {PUSH_PARAM, 10}},
+      {"Form_Feed", {PUSH_PARAM, 12}},
+      {"CHECKSUM", {PUSH_PARAM, 11}},
+      {"POS_Y", {PUSH_PARAM, 16}},
+      {" \tVMU)", {PUSH_PARAM, 15}, ")"},
+      {"-5", {PUSH_B_DEC, 5, NEG}},
+      {"- - 5", {PUSH_B_DEC, 5, NEG, NEG}},
+      {"~(WIDTH)", {PUSH_PARAM, 3, NOT}},
+      {"0x12c", {PUSH_W_HEX, 0x2C, 0x01}},
+      {"0xFF", {PUSH_B_HEX, 0xFF}},
+      {"70000", {PUSH_L_DEC, 0x70, 0x11, 0x01, 0x00}},
+      {"010", {PUSH_B_DEC, 10}},
+      {"0000000000000000000000000000000000000001", {PUSH_B_DEC, 1}},
+      {"255", {PUSH_B_DEC, 255}},
+      {"256", {PUSH_W_DEC, 0x00, 0x01}},
+      {"65535", {PUSH_W_DEC, 0xFF, 0xFF}},
+      {"65536", {PUSH_L_DEC, 0x00, 0x00, 0x01, 0x00}},
+      {"2147483647", {PUSH_L_DEC, 0xFF, 0xFF, 0xFF, 0x7F}},
+      {"0xffffffff", {PUSH_L_HEX, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"0x", {PUSH_B_HEX, 0}},
+      // Only a lower-case x makes a hex number.
+      {"0X10", {PUSH_B_DEC, 0}, "X10"},
+      // The operand ends where its own characters end; the caller judges
+      // what follows.
+      {"RES_X+1", {PUSH_PARAM, 1}, "+1"},
+      {"12ab", {PUSH_B_DEC, 12}, "ab"},
+      {"(5) x", {PUSH_B_DEC, 5}, " x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Compile(c.source), std::make_pair(c.code, c.rest)) << c.source;
+  }
+}
+
+TEST(ExpressionCompilerTest, CompilesGroups) {
+  struct {
+    std::string source;
+    Bytes code;
+  } cases[] = {
+      {"(RES_X / 10)", {PUSH_PARAM, 1, PUSH_B_DEC, 10, DIV}},
+      {"(POS_X * 3 * 2)", {PUSH_PARAM, 10, PUSH_B_DEC, 3, MUL, PUSH_B_DEC, 2, MUL}},
+      {"((VALUE >> 8) & 0xff)",
+       {PUSH_PARAM, 13, PUSH_B_DEC, 8, SHR, PUSH_B_HEX, 0xFF, AND}},
+      {"(RES_X + (RES_Y * 2))",
+       {PUSH_PARAM, 1, PUSH_PARAM, 2, PUSH_B_DEC, 2, MUL, ADD}},
+      // Operators associate to the left.
+      {"(1 - 2 - 3)", {PUSH_B_DEC, 1, PUSH_B_DEC, 2, SUB, PUSH_B_DEC, 3, SUB}},
+      {"(-1 - -2)", {PUSH_B_DEC, 1, NEG, PUSH_B_DEC, 2, NEG, SUB}},
+      {"(1+2)", {PUSH_B_DEC, 1, PUSH_B_DEC, 2, ADD}},
+      {"(1%2)", {PUSH_B_DEC, 1, PUSH_B_DEC, 2, MOD}},
+      {"(1|2)", {PUSH_B_DEC, 1, PUSH_B_DEC, 2, OR}},
+      {"(1^2)", {PUSH_B_DEC, 1, PUSH_B_DEC, 2, XOR}},
+      {"(1<<2)", {PUSH_B_DEC, 1, PUSH_B_DEC, 2, SHL}},
+      {"(1<2)", {PUSH_B_DEC, 1, PUSH_B_DEC, 2, LESS}},
+      {"(1=2)", {PUSH_B_DEC, 1, PUSH_B_DEC, 2, EQUAL}},
+      {"(\t1\t>>\t2\t)", {PUSH_B_DEC, 1, PUSH_B_DEC, 2, SHR}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Compile(c.source), std::make_pair(c.code, std::string())) << c.source;
+  }
+}
+
+TEST(ExpressionCompilerTest, RefusesFaultyExpressions) {
+  struct {
+    std::string source;
+    std::string message;
+  } cases[] = {
+      {"", "Missing operand"},
+      {" \t", "Missing operand"},
+      {"-", "Missing operand"},
+      {"(", "Missing operand"},
+      {"(1 +", "Missing operand"},
+      {"FOO", "Invalid operand"},
+      {"RES_Z", "Invalid operand"},
+      {")", "Invalid operand"},
+      {"()", "Invalid operand"},
+      {"+1", "Invalid operand"},
+      {"\"A\"", "Invalid operand"},
+      {"(1 <= 2)", "Invalid operand"},
+      {"2147483648", "Invalid number"},
+      {"0x100000000", "Invalid number"},
+      {"1234567890123456789012345678901234567890", "Invalid number"},
+      {"0x" + std::string(40, 'f'), "Invalid number"},
+      {"(1 + 2", "Invalid operator or missing `)'"},
+      {"(VALUE > 1)", "Invalid operator or missing `)'"},
+      {"(1 2)", "Invalid operator or missing `)'"},
+      {"(RES_X + RES_Y * 2)", "Wrong operator or missing `)'"},
+      {"(VALUE = 1 + 2)", "Wrong operator or missing `)'"},
+      {"(VALUE >> 8 >> 1)", "Parentheses required"},
+      {"(1 << 2 << 3)", "Parentheses required"},
+      {"(1 < 2 < 3)", "Parentheses required"},
+      {"(1 = 2 = 3)", "Parentheses required"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Error(c.source), InLine(c.message)) << c.source;
+}
+
+TEST(ExpressionCompilerTest, NestsAsDeepAsTheLimit) {
+  int limit = MAX_EXPRESSION_DEPTH;
+  std::string groups = std::string(limit, '(') + "1" + std::string(limit, ')');
+  EXPECT_EQ(Compile(groups), std::make_pair(Bytes{PUSH_B_DEC, 1}, std::string()));
+
+  Bytes negations{PUSH_B_DEC, 5};
+  negations.insert(negations.end(), limit, NEG);
+  EXPECT_EQ(Compile(std::string(limit, '-') + "5"), std::make_pair(negations, std::string()));
+
+  // A unary operator and a group each count as a level.
+  std::string mixed;
+  for (int i = 0; i < limit / 2; ++i) mixed += "~(";
+  mixed += "1" + std::string(limit / 2, ')');
+  Bytes complements{PUSH_B_DEC, 1};
+  complements.insert(complements.end(), limit / 2, NOT);
+  EXPECT_EQ(Compile(mixed), std::make_pair(complements, std::string()));
+}
+
+TEST(ExpressionCompilerTest, RefusesDeeperNesting) {
+  std::string deep = InLine("Expression nested too deeply");
+  int limit = MAX_EXPRESSION_DEPTH;
+  EXPECT_EQ(Error(std::string(limit + 1, '(') + "1" + std::string(limit + 1, ')')), deep);
+  EXPECT_EQ(Error(std::string(limit + 1, '-') + "1"), deep);
+  EXPECT_EQ(Error("-" + std::string(limit, '(') + "1" + std::string(limit, ')')), deep);
+  // Depth is checked as the operand is read, before its end is looked for.
+  EXPECT_EQ(Error(std::string(100000, '(')), deep);
+  EXPECT_EQ(Error(std::string(100000, '~') + "1"), deep);
+}
+
+}  // namespace
+}  // namespace pincomp
