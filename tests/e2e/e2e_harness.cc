@@ -88,8 +88,8 @@ void RunCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    for (const FileSpec& file : c.files) dir.Write(file.name, file.bytes);
-    for (const FileSpec& link : c.links) dir.Link(link.name, link.bytes);
+    for (const FileBytes& file : c.files) dir.Write(file.name, file.bytes);
+    for (const FileBytes& link : c.links) dir.Link(link.name, link.bytes);
     RunResult result = RunPincomp(dir, c.args, c.standard_input);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.standard_output, WithDir(dir, c.standard_output));

@@ -10,7 +10,7 @@
 namespace pincomp::e2e {
 
 /// A file in the run's directory: its name and its bytes.
-struct FileSpec {
+struct FileBytes {
   std::string name;
   std::string bytes;
 };
@@ -26,8 +26,8 @@ struct FileAfter {
 struct Case {
   std::string label;
   std::vector<std::string> args;
-  std::vector<FileSpec> files = {};
-  std::vector<FileSpec> links = {};  // name -> target of a symbolic link
+  std::vector<FileBytes> files = {};
+  std::vector<FileBytes> links = {};  // name -> target of a symbolic link
   std::string standard_input = {};
   int status = 0;
   std::string standard_output = {};
