@@ -50,7 +50,7 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
-                     const std::string& input) {
+                     const std::string& input, const std::string& input_file) {
   std::string in_path = dir.path() + "/../" + fs::path(dir.path()).filename().string() + ".stdin";
   std::string out_path = in_path + ".out";
   std::string err_path = in_path + ".err";
@@ -64,7 +64,8 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
 
   pid_t child = fork();
   if (child == 0) {
-    int in = open(in_path.c_str(), O_RDONLY);
+    std::string source = input_file.empty() ? in_path : dir.path() + "/" + input_file;
+    int in = open(source.c_str(), O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
@@ -90,7 +91,7 @@ void RunCases(const std::vector<Case>& cases) {
     TempDir dir;
     for (const FileBytes& file : c.files) dir.Write(file.name, file.bytes);
     for (const FileBytes& link : c.links) dir.Link(link.name, link.bytes);
-    RunResult result = RunPincomp(dir, c.args, c.standard_input);
+    RunResult result = RunPincomp(dir, c.args, c.standard_input, c.input_file);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.standard_output, WithDir(dir, c.standard_output));
     EXPECT_EQ(result.standard_error, WithDir(dir, c.standard_error));

@@ -33,6 +33,7 @@ struct Case {
   std::string standard_output = {};
   std::string standard_error = {};
   std::vector<FileAfter> files_after = {};
+  std::string input_file = {};  // a file of the directory as standard input
 };
 
 struct RunResult {
@@ -57,10 +58,10 @@ class TempDir {
   std::string path_;
 };
 
-/// Runs the binary with `args` in `dir`, standard input from `input`.
-/// An argument "@DIR@..." has "@DIR@" replaced by the directory's path.
+/// Runs the binary with `args` in `dir`, standard input from `input`, or
+/// from the directory's file `input_file` when one is named.
 RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
-                     const std::string& input = {});
+                     const std::string& input = {}, const std::string& input_file = {});
 
 /// Runs each case in its own directory and checks status, both output
 /// streams and the files afterwards byte for byte.
