@@ -87,7 +87,6 @@ int RunProgram(int argc, const char* const* argv) {
     status = 100;
     text = "*** Out of memory\n";
   }
-  std::fflush(stdout);
   std::fputs(text.c_str(), stderr);
   return status;
 }

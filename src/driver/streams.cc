@@ -110,9 +110,7 @@ void CloseInput() {
 bool OutputIsInput() {
   struct stat output, input;
   if (!StatOf(OutputPlace(), &output) || !StatOf(InputPlace(), &input)) return false;
-  // Only a regular file loses its contents when it is opened for writing.
-  return S_ISREG(output.st_mode) && output.st_dev == input.st_dev &&
-         output.st_ino == input.st_ino;
+  return output.st_dev == input.st_dev && output.st_ino == input.st_ino;
 }
 
 }  // namespace pincomp

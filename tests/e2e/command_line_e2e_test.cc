@@ -82,6 +82,8 @@ TEST(CommandLineTest, UsageAnswersEveryCommandLineFault) {
   cases.push_back({"b onto its own standard input", {"-q", "-b", "-", "list.txt"},
                    {{"list.txt", "0x41\n"}}, {}, {}, 1, "", usage, {{"list.txt", "0x41\n"}},
                    "list.txt"});
+  cases.push_back({"a from one device onto itself", {"-q", "-a", "nul", "NUL"}, {}, {}, {}, 1,
+                   "", usage});
   cases.push_back({"a onto its own input", {"-q", "-a", "x.bin", "sub/../x.bin"},
                    {{"x.bin", "AB"}, {"sub/keep", ""}}, {}, {}, 1, "", usage,
                    {{"x.bin", "AB"}}});
