@@ -54,15 +54,9 @@ const PositionReference POSITION_REFERENCES[] = {
 };
 // clang-format on
 
-[[noreturn]] void SyntaxError(const char* message) {
-  Fatal(3, "%s in line %ld", message, static_cast<long>(LineNo));
-}
-
 [[noreturn]] void UnknownCommand(const char* word) {
   Fatal(3, "Unknown command (%s) in line %ld", word, static_cast<long>(LineNo));
 }
-
-bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == '\0'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -86,7 +80,7 @@ uint32_t ReadDigits(const char*& text, uint32_t base, uint32_t largest) {
 void CompileString() {
   const char* first = ScanPtr + 1;
   const char* quote = std::strchr(first, '"');
-  if (quote == nullptr) SyntaxError("Missing quote");
+  if (quote == nullptr) LineError("Missing quote");
   size_t length = quote - first;
   size_t done = 0;
   do {
@@ -122,7 +116,7 @@ void CompileNumber() {
     ScanPtr += 1;
   }
   uint32_t value = ReadDigits(ScanPtr, base, LARGEST_LITERAL);
-  if (value > LARGEST_LITERAL || !IsDelimiter(*ScanPtr)) SyntaxError("Invalid number");
+  if (value > LARGEST_LITERAL || !IsItemEnd(*ScanPtr)) LineError("Invalid number");
   CodeByte(opcode);
   DataByte(static_cast<uint8_t>(value));
 }
@@ -131,7 +125,7 @@ void CompileControl() {
   char c = ScanPtr[1];
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   int value = static_cast<unsigned char>(c) - 64;
-  if (value < 0 || value > 31) SyntaxError("Invalid control character");
+  if (value < 0 || value > 31) LineError("Invalid control character");
   CodeByte(LIT_CTRL);
   DataByte(static_cast<uint8_t>(value));
   ScanPtr += 2;
@@ -142,7 +136,7 @@ void CompileRepetition(const char* count) {
   const char* end = count;
   uint32_t value = ReadDigits(end, 10, LARGEST_REPEAT);
   if (end == count || *end != '\0' || value < 1 || value > LARGEST_REPEAT) {
-    SyntaxError("Invalid REP");
+    LineError("Invalid REP");
   }
   CodeByte(REP);
   CodeByte(static_cast<uint8_t>(value - 1));
@@ -213,10 +207,10 @@ void CompileItem() {
 // The offset after `sign` must be a decimal number up to `largest` (its
 // digits may be left out for 0) that fills the rest of the word.
 void EmitOffset(const char* sign, uint32_t largest) {
-  if (*sign != '+' && *sign != '-') SyntaxError("Invalid offset");
+  if (*sign != '+' && *sign != '-') LineError("Invalid offset");
   const char* end = sign + 1;
   uint32_t offset = ReadDigits(end, 10, largest);
-  if (offset > largest || *end != '\0') SyntaxError("Invalid offset");
+  if (offset > largest || *end != '\0') LineError("Invalid offset");
   if (offset == 0) return;
   if (offset <= 0xFF) {
     CodeByte(PUSH_B_DEC);
@@ -243,7 +237,7 @@ void CompileCodeSequence(PoolRef* ref) {
       continue;
     }
     CompileItem();
-    if (!IsDelimiter(*ScanPtr)) SyntaxError("Missing delimiter");
+    if (!IsItemEnd(*ScanPtr)) LineError("Missing delimiter");
   }
   CodeByte(END);
   if (ref != nullptr) ref->length = CodeCount;
@@ -277,7 +271,7 @@ const char* EmitImplicitPush(const char* after_name) {
   const char* sign = after_name + 1;
   uint32_t factor = ReadDigits(sign, 10, LARGEST_FACTOR);
   if ((*sign != '+' && *sign != '-') || factor < SMALLEST_FACTOR || factor > LARGEST_FACTOR) {
-    SyntaxError("Invalid factor");
+    LineError("Invalid factor");
   }
   CodeByte(PUSH_B_DEC);
   CodeByte(static_cast<uint8_t>(factor));

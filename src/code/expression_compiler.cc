@@ -68,10 +68,6 @@ constexpr PushWidth PUSH_WIDTHS[] = {
 constexpr uint64_t LARGEST_DECIMAL = 2147483647;
 constexpr uint64_t LARGEST_HEX = 0xFFFFFFFF;
 
-[[noreturn]] void SyntaxError(const char* message) {
-  Fatal(3, "%s in line %ld", message, static_cast<long>(LineNo));
-}
-
 // The value of `c` as a digit of `base`, or -1.
 int DigitValue(char c, int base) {
   int value = -1;
@@ -89,7 +85,7 @@ bool IsNameCharacter(char c) {
 // The nesting level of an operand that opens one more group or unary
 // operator inside `depth`.
 int Deeper(int depth) {
-  if (depth >= MAX_EXPRESSION_DEPTH) SyntaxError("Expression nested too deeply");
+  if (depth >= MAX_EXPRESSION_DEPTH) LineError("Expression nested too deeply");
   return depth + 1;
 }
 
@@ -113,7 +109,7 @@ void CompileNumber() {
   uint64_t value = 0;
   for (int digit; (digit = DigitValue(*ScanPtr, base)) >= 0; ++ScanPtr) {
     value = value * base + digit;
-    if (value > largest) SyntaxError("Invalid number");
+    if (value > largest) LineError("Invalid number");
   }
   EmitPush(static_cast<uint32_t>(value), hex);
 }
@@ -129,7 +125,7 @@ void CompileName() {
   ScanPtr += length;
   StrUpper(name);
   int16_t parameter;
-  if (!LookupName(name, OperandNames, &parameter)) SyntaxError("Invalid operand");
+  if (!LookupName(name, OperandNames, &parameter)) LineError("Invalid operand");
   CodeByte(PUSH_PARAM);
   CodeByte(static_cast<uint8_t>(parameter));
 }
@@ -159,12 +155,12 @@ void CompileGroup(int depth) {
       return;
     }
     const GroupOperator* op = ReadGroupOperator();
-    if (op == nullptr) SyntaxError("Invalid operator or missing `)'");
+    if (op == nullptr) LineError("Invalid operator or missing `)'");
     if (group_operator != nullptr && op != group_operator) {
-      SyntaxError("Wrong operator or missing `)'");
+      LineError("Wrong operator or missing `)'");
     }
     if (group_operator != nullptr && group_operator->once) {
-      SyntaxError("Parentheses required");
+      LineError("Parentheses required");
     }
     group_operator = op;
     CompileOperand(depth);
@@ -177,7 +173,7 @@ void CompileGroup(int depth) {
 void CompileOperand(int depth) {
   ScanPtr = SkipBlanks(ScanPtr);
   char c = *ScanPtr;
-  if (c == '\0') SyntaxError("Missing operand");
+  if (c == '\0') LineError("Missing operand");
   for (const UnaryOperator& unary : UNARY_OPERATORS) {
     if (c == unary.text) {
       ++ScanPtr;

@@ -36,6 +36,12 @@ const char* SkipBlanks(const char* text) {
   return text;
 }
 
+bool IsItemEnd(char c) { return c == ' ' || c == '\t' || c == '\0'; }
+
+void LineError(const char* message) {
+  Fatal(3, "%s in line %ld", message, static_cast<long>(LineNo));
+}
+
 const char* NextContentLine() {
   while (ReadLine()) {
     const char* first = SkipBlanks(LineBuf.c_str());

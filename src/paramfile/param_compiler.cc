@@ -42,10 +42,6 @@ long Line() {
   return static_cast<long>(LineNo);
 }
 
-bool IsValueEnd(char c) {
-  return c == ' ' || c == '\t' || c == '\0';
-}
-
 bool IsRequired(const DeclEntry& row) {
   return (row.flags & OPTIONAL_VALUE) == 0;
 }
@@ -134,7 +130,7 @@ void ReadValue(const DeclEntry& row) {
       NumberRange range = RangeOf(row);
       if (number.fromLine &&
           (number.value < range.minimum || number.value > range.maximum)) {
-        Fatal(3, "Number out of range in line %ld", Line());
+        LineError("Number out of range");
       }
       if (row.kind == NUMBER) {
         SetWord(DotHeader, row.target, static_cast<uint16_t>(number.value));
@@ -148,7 +144,7 @@ void ReadValue(const DeclEntry& row) {
           static_cast<uint16_t>(row.defaultValue), IsRequired(row));
       if (number.fromLine &&
           !InChoiceList(number.value, ChoiceLists[row.aux])) {
-        Fatal(3, "Illegal number in line %ld", Line());
+        LineError("Illegal number");
       }
       SetWord(DotHeader, row.target, static_cast<uint16_t>(number.value));
       return;
@@ -176,7 +172,7 @@ void ReadValue(const DeclEntry& row) {
 
 // Compiles the declaration line whose upper-cased name is `name`.
 void CompileDeclaration(const std::string& name) {
-  if (name.empty()) Fatal(3, "Missing declaration in line %ld", Line());
+  if (name.empty()) LineError("Missing declaration");
   DeclEntry* row = FindDeclaration(name.c_str());
   if (row == nullptr)
     Fatal(3, "Unknown declaration `%s' in line %ld", name.c_str(), Line());
@@ -290,7 +286,7 @@ bool AtLineEnd() {
 
 void ReadStringValue(PoolRef* ref, bool required) {
   if (required && AtLineEnd())
-    Fatal(3, "Argument required in line %ld", Line());
+    LineError("Argument required");
   const size_t length = std::strlen(ScanPtr);
   ref->offset = AppendText(ScanPtr, length);
   ref->length = static_cast<uint16_t>(length + 1);
@@ -307,13 +303,13 @@ void CheckDimension(const char* text) {
   const size_t number = std::strspn(text, DIMENSION_NUMBER_CHARS);
   if (std::strlen(text) > MAX_DIMENSION_LENGTH || !IsDecimal({text, number}) ||
       !IsDimensionUnit(text + number)) {
-    Fatal(3, "Illegal number or unit of measure in line %ld", Line());
+    LineError("Illegal number or unit of measure");
   }
 }
 
 NumberValue ReadNumberValue(int32_t defaultValue, bool required) {
   if (AtLineEnd()) {
-    if (required) Fatal(3, "Number required in line %ld", Line());
+    if (required) LineError("Number required");
     return {defaultValue, false};
   }
   const char* cursor = ScanPtr;
@@ -325,8 +321,8 @@ NumberValue ReadNumberValue(int32_t defaultValue, bool required) {
     magnitude =
         std::min(magnitude * 10 + (*cursor - '0'), NUMBER_MAGNITUDE_CAP);
   }
-  if (cursor == digits || !IsValueEnd(*cursor))
-    Fatal(3, "Invalid number in line %ld", Line());
+  if (cursor == digits || !IsItemEnd(*cursor))
+    LineError("Invalid number");
   ScanPtr = SkipBlanks(cursor);
   return {negative ? -magnitude : magnitude, true};
 }
