@@ -1,10 +1,9 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
-
-#include <gtest/gtest.h>
 
 #include "driver/line_reader.h"
 #include "driver/streams.h"

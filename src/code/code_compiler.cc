@@ -58,7 +58,9 @@ const PositionReference POSITION_REFERENCES[] = {
   Fatal(3, "Unknown command (%s) in line %ld", word, static_cast<long>(LineNo));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Reads the digits of `base` at `text` and moves it past them. A value
 // above `largest` reads as largest + 1, so that no digit string overflows.
@@ -150,8 +152,7 @@ void CompilePositionReference(const PositionReference& reference, const char* wo
 
 // DEC1 to DEC9.
 bool IsDecimalOutput(const char* word) {
-  return std::strncmp(word, "DEC", 3) == 0 && word[3] >= '1' && word[3] <= '9' &&
-         word[4] == '\0';
+  return std::strncmp(word, "DEC", 3) == 0 && word[3] >= '1' && word[3] <= '9' && word[4] == '\0';
 }
 
 void CompileWord() {
@@ -279,8 +280,12 @@ const char* EmitImplicitPush(const char* after_name) {
   return sign;
 }
 
-void EmitByteOffset(const char* sign) { EmitOffset(sign, LARGEST_BYTE_OFFSET); }
+void EmitByteOffset(const char* sign) {
+  EmitOffset(sign, LARGEST_BYTE_OFFSET);
+}
 
-void EmitWordOffset(const char* sign) { EmitOffset(sign, LARGEST_WORD_OFFSET); }
+void EmitWordOffset(const char* sign) {
+  EmitOffset(sign, LARGEST_WORD_OFFSET);
+}
 
 }  // namespace pincomp

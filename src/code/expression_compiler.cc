@@ -78,8 +78,7 @@ int DigitValue(char c, int base) {
 }
 
 bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-         (c >= '0' && c <= '9') || c == '_';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // The nesting level of an operand that opens one more group or unary
@@ -194,6 +193,8 @@ void CompileOperand(int depth) {
 
 }  // namespace
 
-void CompileExpression() { CompileOperand(0); }
+void CompileExpression() {
+  CompileOperand(0);
+}
 
 }  // namespace pincomp

@@ -60,13 +60,13 @@ enum Opcode : uint8_t {
 enum class OpcodeClass : uint8_t {
   END,
   REP,
-  POSITION,   // OLD_L to OLD_DEC
-  FACTOR,     // OLD_FACTOR
+  POSITION,  // OLD_L to OLD_DEC
+  FACTOR,    // OLD_FACTOR
   PUSH,
-  BINARY,     // operators that take two values
-  UNARY,      // NEG, NOT
-  OUTPUT,     // OUT_BYTE to OUT_LONG_HL
-  LITERAL,    // LIT_STRING and the one-byte literals
+  BINARY,   // operators that take two values
+  UNARY,    // NEG, NOT
+  OUTPUT,   // OUT_BYTE to OUT_LONG_HL
+  LITERAL,  // LIT_STRING and the one-byte literals
 };
 
 /// One row of the instruction set.

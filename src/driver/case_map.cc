@@ -10,8 +10,12 @@
 namespace pincomp {
 namespace {
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+}
 
 // A multibyte locale: each well-formed character is upper-cased and replaced
 // only when its upper-case form takes as many bytes as it does.
@@ -27,8 +31,7 @@ void UpperMultibyte(char* text) {
     }
     wchar_t wide;
     size_t length = std::mbrtowc(&wide, text, end - text, &state);
-    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) ||
-        length == 0) {
+    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
       state = std::mbstate_t{};
       ++text;  // an ill-formed byte stays as it is
       continue;

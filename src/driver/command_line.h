@@ -6,10 +6,10 @@
 namespace pincomp {
 
 // The settings of the run, filled by `ParseCommandLine`.
-extern char Command;             // 'a', 'b', 'c', 'd', 'r', 'T'; 0 for none
-extern bool OldFormat;           // -o: write or print the old format
-extern bool Quiet;               // -q, or the logo has been shown
-extern std::string InputName;    // kept whole, of any length
+extern char Command;           // 'a', 'b', 'c', 'd', 'r', 'T'; 0 for none
+extern bool OldFormat;         // -o: write or print the old format
+extern bool Quiet;             // -q, or the logo has been shown
+extern std::string InputName;  // kept whole, of any length
 extern std::string OutputName;
 
 /// The option letters, in the order in which they are handed to the scanner.

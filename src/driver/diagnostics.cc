@@ -14,6 +14,8 @@ void Fatal(int status, const char* format, ...) {
   throw ProgramExit{status, "*** " + message + "\n"};
 }
 
-void InternalError(int number) { Fatal(254, "Internal error %d", number); }
+void InternalError(int number) {
+  Fatal(254, "Internal error %d", number);
+}
 
 }  // namespace pincomp

@@ -15,8 +15,7 @@ struct ProgramExit {
 
 /// Reports an error as "*** " + message + newline and ends the run with
 /// `status`. Never returns.
-[[noreturn]] void Fatal(int status, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+[[noreturn]] void Fatal(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 /// Ends the run with status 254 and "Internal error %d".
 [[noreturn]] void InternalError(int number);

@@ -18,7 +18,9 @@ namespace {
 }
 
 // Between the two versions a parameter file needs the header conversion.
-void ConvertHeader() { NotAvailable("Conversion between DOT file versions"); }
+void ConvertHeader() {
+  NotAvailable("Conversion between DOT file versions");
+}
 
 void RunCompile() {
   OpenInput();
@@ -49,7 +51,9 @@ void RunDecompile() {
   NotAvailable("Command -d");
 }
 
-void RunTest() { NotAvailable("Command -T"); }
+void RunTest() {
+  NotAvailable("Command -T");
+}
 
 struct CommandEntry {
   char letter;

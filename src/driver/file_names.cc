@@ -8,7 +8,9 @@ namespace {
 // A base longer than this is never a device.
 constexpr size_t MAX_DEVICE_BASE = 30;
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
 
 std::string_view WithoutDrive(std::string_view name) {
   if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);

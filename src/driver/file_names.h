@@ -8,8 +8,7 @@ namespace pincomp {
 
 /// The reserved device names, which get no default extension.
 inline constexpr const char* DeviceNames[] = {
-    "NUL",  "CON",  "PRN",  "AUX",  "LPT1", "LPT2",
-    "LPT3", "COM1", "COM2", "COM3", "COM4",
+    "NUL", "CON", "PRN", "AUX", "LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4",
 };
 
 /// True if `name` denotes a reserved device (prn, Prn., c:\dir\lpt1); then

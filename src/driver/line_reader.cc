@@ -36,7 +36,9 @@ const char* SkipBlanks(const char* text) {
   return text;
 }
 
-bool IsItemEnd(char c) { return c == ' ' || c == '\t' || c == '\0'; }
+bool IsItemEnd(char c) {
+  return c == ' ' || c == '\t' || c == '\0';
+}
 
 void LineError(const char* message) {
   Fatal(3, "%s in line %ld", message, static_cast<long>(LineNo));

@@ -1,3 +1,5 @@
 #include "driver/dispatcher.h"
 
-int main(int argc, char** argv) { return pincomp::RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+  return pincomp::RunProgram(argc, argv);
+}

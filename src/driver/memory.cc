@@ -7,7 +7,9 @@
 
 namespace pincomp {
 
-void* XMalloc(size_t size) { return XRealloc(nullptr, size); }
+void* XMalloc(size_t size) {
+  return XRealloc(nullptr, size);
+}
 
 void* XRealloc(void* block, size_t size) {
   // A block of 0 bytes is still a block: ask for one byte so that a null

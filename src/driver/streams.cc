@@ -29,12 +29,12 @@ struct StreamRule {
 
 constexpr StreamRule STREAM_RULES[] = {
     //  input                    output
-    {'a', StreamMode::BINARY, false, StreamMode::TEXT,   true },
-    {'b', StreamMode::TEXT,   true,  StreamMode::BINARY, false},
-    {'c', StreamMode::TEXT,   true,  StreamMode::BINARY, false},
-    {'d', StreamMode::BINARY, false, StreamMode::TEXT,   true },
+    {'a', StreamMode::BINARY, false, StreamMode::TEXT, true},
+    {'b', StreamMode::TEXT, true, StreamMode::BINARY, false},
+    {'c', StreamMode::TEXT, true, StreamMode::BINARY, false},
+    {'d', StreamMode::BINARY, false, StreamMode::TEXT, true},
     {'r', StreamMode::BINARY, false, StreamMode::BINARY, false},
-    {'T', StreamMode::TEXT,   true,  StreamMode::TEXT,   true },
+    {'T', StreamMode::TEXT, true, StreamMode::TEXT, true},
 };
 
 const StreamRule& RuleOf(char command) {

@@ -31,7 +31,9 @@ size_t Stream::Read(void* buffer, size_t count) {
   return done;
 }
 
-bool Stream::ReadFailed() const { return !ended_ && std::ferror(file_) != 0; }
+bool Stream::ReadFailed() const {
+  return !ended_ && std::ferror(file_) != 0;
+}
 
 void Stream::PutByte(int byte) {
   if (mode_ == StreamMode::TEXT && byte == '\n') std::putc('\r', file_);

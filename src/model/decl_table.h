@@ -32,14 +32,14 @@ inline constexpr uint8_t OPTIONAL_VALUE = 0x01;
 /// One value of one declaration. A row with an empty name continues the
 /// line of the nearest named row above it with one more value.
 struct DeclEntry {
-  const char* name;       // null in the row that ends the table
-  uint16_t target;        // offset of the value's field in the DotHeader
+  const char* name;  // null in the row that ends the table
+  uint16_t target;   // offset of the value's field in the DotHeader
   DeclKind kind;
-  uint8_t flags;          // OPTIONAL_VALUE
-  uint16_t aux;           // index into NumberRanges, ChoiceLists or KeywordLists
+  uint8_t flags;  // OPTIONAL_VALUE
+  uint16_t aux;   // index into NumberRanges, ChoiceLists or KeywordLists
   int16_t defaultValue;
   Requirement requirement[PRINTER_TYPES];  // for DOT, BITMAP, DOT_HORZ
-  uint16_t seen;          // set while compiling once the value has been read
+  uint16_t seen;                           // set while compiling once the value has been read
 };
 
 inline constexpr int DECL_TABLE_ROWS = 51;

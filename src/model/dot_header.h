@@ -23,11 +23,11 @@ extern uint8_t DotHeader[DOT_HEADER_SIZE];
 
 /// Offsets of the DotHeader's fields.
 enum DotField : uint16_t {
-  DOT_MAGIC = 0,               // 4 bytes: 'D', 'O', 'T', 0
-  DOT_VERSION_FIELD = 4,       // 3
-  DOT_BLOCK_COUNT = 6,         // 1
-  DOT_HEADER_SIZE_FIELD = 8,   // 220
-  DOT_POOL_SIZE = 10,          // bytes of pool after the header
+  DOT_MAGIC = 0,              // 4 bytes: 'D', 'O', 'T', 0
+  DOT_VERSION_FIELD = 4,      // 3
+  DOT_BLOCK_COUNT = 6,        // 1
+  DOT_HEADER_SIZE_FIELD = 8,  // 220
+  DOT_POOL_SIZE = 10,         // bytes of pool after the header
   DOT_TYPE = 12,
   DOT_RESOLUTION_1 = 14,
   DOT_RESOLUTION_2 = 16,
@@ -53,8 +53,8 @@ enum DotField : uint16_t {
   DOT_CHECKSUM_3 = 56,
   DOT_ALIGN_WIDTH = 58,
   DOT_VMU = 60,
-  DOT_CHECKSUM_4 = 76,         // 32 bits
-  DOT_COMMENT = 92,            // PoolRefs from here on
+  DOT_CHECKSUM_4 = 76,  // 32 bits
+  DOT_COMMENT = 92,     // PoolRefs from here on
   DOT_ENV_NAME = 96,
   DOT_LOG_NAME = 100,
   DOT_FONT_PATH = 104,

@@ -10,10 +10,10 @@ namespace pincomp {
 /// The pool never grows beyond this many bytes.
 inline constexpr uint32_t POOL_LIMIT = 65535;
 
-extern uint8_t* Pool;           // storage of PoolCapacity bytes, or null
-extern uint16_t PoolUsed;       // bytes in use
-extern uint16_t PoolCapacity;   // bytes allocated
-extern uint16_t CodeCount;      // bytes emitted into the current sequence
+extern uint8_t* Pool;          // storage of PoolCapacity bytes, or null
+extern uint16_t PoolUsed;      // bytes in use
+extern uint16_t PoolCapacity;  // bytes allocated
+extern uint16_t CodeCount;     // bytes emitted into the current sequence
 
 /// Appends `count` bytes (growing by at least 128 at a time, never beyond
 /// 65535: "Table overflow", status 204); returns where they start.

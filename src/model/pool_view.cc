@@ -8,15 +8,18 @@
 namespace pincomp {
 namespace {
 
-[[noreturn]] void DamagedPool() { Fatal(205, "Invalid DOT file (case 2)"); }
+[[noreturn]] void DamagedPool() {
+  Fatal(205, "Invalid DOT file (case 2)");
+}
 
 // The bytes that a number field of the old layout occupies.
-uint16_t NumberWidth(DeclKind kind) { return kind == LONG ? 4 : 2; }
+uint16_t NumberWidth(DeclKind kind) {
+  return kind == LONG ? 4 : 2;
+}
 
 std::string_view TextOf(std::span<const uint8_t> bytes) {
   const void* zero = std::memchr(bytes.data(), 0, bytes.size());
-  size_t length =
-      zero == nullptr ? bytes.size() : static_cast<const uint8_t*>(zero) - bytes.data();
+  size_t length = zero == nullptr ? bytes.size() : static_cast<const uint8_t*>(zero) - bytes.data();
   return {reinterpret_cast<const char*>(bytes.data()), length};
 }
 
@@ -41,6 +44,8 @@ std::span<const uint8_t> OldField(const OldFieldRow& row) {
   return {OldDotHeader + row.oldOffset, size};
 }
 
-std::string_view OldText(const OldFieldRow& row) { return TextOf(OldField(row)); }
+std::string_view OldText(const OldFieldRow& row) {
+  return TextOf(OldField(row));
+}
 
 }  // namespace pincomp

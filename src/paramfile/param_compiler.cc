@@ -53,8 +53,7 @@ uint16_t AppendText(const char* text, size_t length) {
   size_t remaining = length + 1;
   uint16_t start = PoolAppend(nullptr, 0);
   while (remaining > 0) {
-    uint16_t piece =
-        static_cast<uint16_t>(std::min<size_t>(remaining, POOL_LIMIT));
+    uint16_t piece = static_cast<uint16_t>(std::min<size_t>(remaining, POOL_LIMIT));
     PoolAppend(text, piece);
     text += piece;
     remaining -= piece;
@@ -64,8 +63,7 @@ uint16_t AppendText(const char* text, size_t length) {
 
 // An optional sign, then digits with at most one decimal point among them.
 bool IsDecimal(std::string_view text) {
-  if (!text.empty() && (text.front() == '+' || text.front() == '-'))
-    text.remove_prefix(1);
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
   int digits = 0;
   int points = 0;
   for (char c : text) {
@@ -125,11 +123,10 @@ void ReadValue(const DeclEntry& row) {
     }
     case NUMBER:
     case LONG: {
-      NumberValue number = ReadNumberValue(
-          static_cast<uint16_t>(row.defaultValue), IsRequired(row));
+      NumberValue number =
+          ReadNumberValue(static_cast<uint16_t>(row.defaultValue), IsRequired(row));
       NumberRange range = RangeOf(row);
-      if (number.fromLine &&
-          (number.value < range.minimum || number.value > range.maximum)) {
+      if (number.fromLine && (number.value < range.minimum || number.value > range.maximum)) {
         LineError("Number out of range");
       }
       if (row.kind == NUMBER) {
@@ -140,10 +137,9 @@ void ReadValue(const DeclEntry& row) {
       return;
     }
     case CHOICE: {
-      NumberValue number = ReadNumberValue(
-          static_cast<uint16_t>(row.defaultValue), IsRequired(row));
-      if (number.fromLine &&
-          !InChoiceList(number.value, ChoiceLists[row.aux])) {
+      NumberValue number =
+          ReadNumberValue(static_cast<uint16_t>(row.defaultValue), IsRequired(row));
+      if (number.fromLine && !InChoiceList(number.value, ChoiceLists[row.aux])) {
         LineError("Illegal number");
       }
       SetWord(DotHeader, row.target, static_cast<uint16_t>(number.value));
@@ -174,19 +170,16 @@ void ReadValue(const DeclEntry& row) {
 void CompileDeclaration(const std::string& name) {
   if (name.empty()) LineError("Missing declaration");
   DeclEntry* row = FindDeclaration(name.c_str());
-  if (row == nullptr)
-    Fatal(3, "Unknown declaration `%s' in line %ld", name.c_str(), Line());
+  if (row == nullptr) Fatal(3, "Unknown declaration `%s' in line %ld", name.c_str(), Line());
   do {
     if (row->seen) {
-      Fatal(3, "Declaration `%s' used more than once (line %ld)", name.c_str(),
-            Line());
+      Fatal(3, "Declaration `%s' used more than once (line %ld)", name.c_str(), Line());
     }
     row->seen = 1;
     ReadValue(*row);
     ++row;
   } while (row->name != nullptr && row->name[0] == '\0');
-  if (!AtLineEnd())
-    Fatal(3, "Unexpected characters at end of line %ld", Line());
+  if (!AtLineEnd()) Fatal(3, "Unexpected characters at end of line %ld", Line());
 }
 
 // Gives an absent declaration's field its empty value: an empty text, a
@@ -250,15 +243,11 @@ void CheckCrossRules() {
   if ((type == TYPE_DOT || type == TYPE_DOT_HORZ) && vmu > 1) {
     const int method = GetWord(DotHeader, DOT_METHOD_1);
     const int passes = GetWord(DotHeader, DOT_METHOD_2);
-    if (passes != 1)
-      Fatal(3, "VMU=1 required for METHOD=%d %d", method, passes);
-    const int pins = std::abs(GetWord(DotHeader, DOT_PINS_1) -
-                              GetWord(DotHeader, DOT_PINS_2)) +
-                     1;
+    if (passes != 1) Fatal(3, "VMU=1 required for METHOD=%d %d", method, passes);
+    const int pins = std::abs(GetWord(DotHeader, DOT_PINS_1) - GetWord(DotHeader, DOT_PINS_2)) + 1;
     if (pins * method % vmu != 0) Fatal(3, "VMU doesn't match PINS and METHOD");
   }
-  if (type == TYPE_DOT_HORZ &&
-      GetWord(DotHeader, DOT_S_OPTION) == S_OPTION_DOUBLE_STRIKE) {
+  if (type == TYPE_DOT_HORZ && GetWord(DotHeader, DOT_S_OPTION) == S_OPTION_DOUBLE_STRIKE) {
     Fatal(3, "S_OPTION=DOUBLE_STRIKE cannot be used with TYPE=DOT_HORZ");
   }
 }
@@ -285,8 +274,7 @@ bool AtLineEnd() {
 }
 
 void ReadStringValue(PoolRef* ref, bool required) {
-  if (required && AtLineEnd())
-    LineError("Argument required");
+  if (required && AtLineEnd()) LineError("Argument required");
   const size_t length = std::strlen(ScanPtr);
   ref->offset = AppendText(ScanPtr, length);
   ref->length = static_cast<uint16_t>(length + 1);
@@ -295,8 +283,7 @@ void ReadStringValue(PoolRef* ref, bool required) {
 
 void ReadDimenValue(PoolRef* ref, bool required) {
   ReadStringValue(ref, required);
-  if (ref->length > 1)
-    CheckDimension(reinterpret_cast<const char*>(Pool + ref->offset));
+  if (ref->length > 1) CheckDimension(reinterpret_cast<const char*>(Pool + ref->offset));
 }
 
 void CheckDimension(const char* text) {
@@ -318,11 +305,9 @@ NumberValue ReadNumberValue(int32_t defaultValue, bool required) {
   const char* digits = cursor;
   int64_t magnitude = 0;
   for (; *cursor >= '0' && *cursor <= '9'; ++cursor) {
-    magnitude =
-        std::min(magnitude * 10 + (*cursor - '0'), NUMBER_MAGNITUDE_CAP);
+    magnitude = std::min(magnitude * 10 + (*cursor - '0'), NUMBER_MAGNITUDE_CAP);
   }
-  if (cursor == digits || !IsItemEnd(*cursor))
-    LineError("Invalid number");
+  if (cursor == digits || !IsItemEnd(*cursor)) LineError("Invalid number");
   ScanPtr = SkipBlanks(cursor);
   return {negative ? -magnitude : magnitude, true};
 }
@@ -350,8 +335,7 @@ void CompileParameterFile() {
   // The environment name is matched without regard to case, national
   // letters included.
   const PoolRef environment = GetPoolRef(DotHeader, DOT_ENV_NAME);
-  if (environment.length != 0)
-    StrUpperNational(reinterpret_cast<char*>(Pool + environment.offset));
+  if (environment.length != 0) StrUpperNational(reinterpret_cast<char*>(Pool + environment.offset));
   CheckCrossRules();
 }
 

@@ -1,10 +1,10 @@
 #include "code/code_compiler.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "code/instruction_set.h"
 #include "driver/command_line.h"
@@ -53,7 +53,9 @@ std::string Error(const std::string& text, int implicit_param = 0) {
   return exit.text;
 }
 
-std::string Message(const std::string& message) { return "*** " + message + "\n"; }
+std::string Message(const std::string& message) {
+  return "*** " + message + "\n";
+}
 
 // The LIT_STRING items that hold `length` bytes of `c`.
 Bytes StringItems(const std::vector<int>& lengths, char c) {
@@ -70,8 +72,8 @@ TEST(CodeCompilerTest, CompilesTheWorkedExampleAfterWhatThePoolHolds) {
   StartInput("ESC \"*\" 1 WORD_LH (PIXELS) LF", 0, 'c');
   PoolRef first;
   CompileCodeSequence(&first);
-  Bytes expected{LIT_NAMED, 27, LIT_STRING, 1, '*', LIT_DEC, 1,
-                 PUSH_PARAM, 8, OUT_WORD_LH, LIT_NAMED, 10, END};
+  Bytes expected{LIT_NAMED,  27, LIT_STRING,  1,         '*', LIT_DEC, 1,
+                 PUSH_PARAM, 8,  OUT_WORD_LH, LIT_NAMED, 10,  END};
   EXPECT_EQ(Bytes(Pool, Pool + PoolUsed), expected);
   EXPECT_EQ(first.length, 13);
   EXPECT_EQ(first.offset, 0);
@@ -93,20 +95,18 @@ TEST(CodeCompilerTest, CompilesLiteralItems) {
       {" \t ", {END}},
       {"esc lf", {LIT_NAMED, 27, LIT_NAMED, 10, END}},
       {"\tESC\t\tLF\t", {LIT_NAMED, 27, LIT_NAMED, 10, END}},
-      {"TAB HT nul Del us", {LIT_NAMED, 9, LIT_NAMED, 9, LIT_NAMED, 0, LIT_NAMED, 127,
-                             LIT_NAMED, 31, END}},
+      {"TAB HT nul Del us",
+       {LIT_NAMED, 9, LIT_NAMED, 9, LIT_NAMED, 0, LIT_NAMED, 127, LIT_NAMED, 31, END}},
       {"\"esc\"", {LIT_STRING, 3, 'e', 's', 'c', END}},
       {"\"\"", {LIT_STRING, 0, END}},
       {"\"a 'b\t\"", {LIT_STRING, 5, 'a', ' ', '\'', 'b', '\t', END}},
       {"\"\xE4\"", {LIT_STRING, 1, 0xE4, END}},
-      {"'a '' '  '\"", {LIT_QUOTED, 'a', LIT_QUOTED, '\'', LIT_QUOTED, ' ', LIT_QUOTED, '"',
-                        END}},
+      {"'a '' '  '\"", {LIT_QUOTED, 'a', LIT_QUOTED, '\'', LIT_QUOTED, ' ', LIT_QUOTED, '"', END}},
       {"255 0377 0xff", {LIT_DEC, 255, LIT_OCT, 255, LIT_HEX, 255, END}},
-      {"0 00 0x 0xFF 0x0A", {LIT_DEC, 0, LIT_OCT, 0, LIT_HEX, 0, LIT_HEX, 255, LIT_HEX, 10,
-                             END}},
+      {"0 00 0x 0xFF 0x0A", {LIT_DEC, 0, LIT_OCT, 0, LIT_HEX, 0, LIT_HEX, 255, LIT_HEX, 10, END}},
       {"000000000000000000000000000001", {LIT_OCT, 1, END}},
-      {"^@ ^A ^a ^[ ^_ ^z", {LIT_CTRL, 0, LIT_CTRL, 1, LIT_CTRL, 1, LIT_CTRL, 27,
-                             LIT_CTRL, 31, LIT_CTRL, 26, END}},
+      {"^@ ^A ^a ^[ ^_ ^z",
+       {LIT_CTRL, 0, LIT_CTRL, 1, LIT_CTRL, 1, LIT_CTRL, 27, LIT_CTRL, 31, LIT_CTRL, 26, END}},
       {"REP1 rep256 REP01", {REP, 0, REP, 255, REP, 0, END}},
   };
   for (const auto& c : cases) EXPECT_EQ(Compile(c.source), c.code) << c.source;
@@ -123,8 +123,8 @@ TEST(CodeCompilerTest, CompilesOutputsOfExpressions) {
       {"WORD_HL (POS_X * 2)", {PUSH_PARAM, 10, PUSH_B_DEC, 2, MUL, OUT_WORD_HL, END}},
       {"LONG_LH 70000", {PUSH_L_DEC, 0x70, 0x11, 0x01, 0x00, OUT_LONG_LH, END}},
       {"LONG_HL -1", {PUSH_B_DEC, 1, NEG, OUT_LONG_HL, END}},
-      {"DEC3 (VALUE / 10) CR", {PUSH_PARAM, 13, PUSH_B_DEC, 10, DIV, OUT_DEC, 3,
-                                LIT_NAMED, 13, END}},
+      {"DEC3 (VALUE / 10) CR",
+       {PUSH_PARAM, 13, PUSH_B_DEC, 10, DIV, OUT_DEC, 3, LIT_NAMED, 13, END}},
       {"dec9 0x10", {PUSH_B_HEX, 16, OUT_DEC, 9, END}},
       {"DEC1 pixels", {PUSH_PARAM, 8, OUT_DEC, 1, END}},
   };
@@ -143,18 +143,18 @@ TEST(CodeCompilerTest, CompilesPositionReferences) {
       {"L+255", {PUSH_PARAM, P, PUSH_B_DEC, 255, ADD, OUT_BYTE, END}},
       {"L*2+1", {PUSH_PARAM, P, PUSH_B_DEC, 2, MUL, PUSH_B_DEC, 1, ADD, OUT_BYTE, END}},
       {"H+0", {PUSH_PARAM, P, PUSH_B_DEC, 8, SHR, OUT_BYTE, END}},
-      {"H*2-3", {PUSH_PARAM, P, PUSH_B_DEC, 2, MUL, PUSH_B_DEC, 3, SUB,
-                 PUSH_B_DEC, 8, SHR, OUT_BYTE, END}},
+      {"H*2-3",
+       {PUSH_PARAM, P, PUSH_B_DEC, 2, MUL, PUSH_B_DEC, 3, SUB, PUSH_B_DEC, 8, SHR, OUT_BYTE, END}},
       {"LH+300", {PUSH_PARAM, P, PUSH_W_DEC, 0x2C, 0x01, ADD, OUT_WORD_LH, END}},
       {"LH+256", {PUSH_PARAM, P, PUSH_W_DEC, 0x00, 0x01, ADD, OUT_WORD_LH, END}},
       {"LH*255-0", {PUSH_PARAM, P, PUSH_B_DEC, 255, MUL, OUT_WORD_LH, END}},
       {"HL-65535", {PUSH_PARAM, P, PUSH_W_DEC, 0xFF, 0xFF, SUB, OUT_WORD_HL, END}},
       {"HL+7", {PUSH_PARAM, P, PUSH_B_DEC, 7, ADD, OUT_WORD_HL, END}},
       {"D3+0", {PUSH_PARAM, P, OUT_DEC, 3, END}},
-      {"d9*3-1000", {PUSH_PARAM, P, PUSH_B_DEC, 3, MUL, PUSH_W_DEC, 0xE8, 0x03, SUB,
-                     OUT_DEC, 9, END}},
-      {"ESC D1+1 CR", {LIT_NAMED, 27, PUSH_PARAM, P, PUSH_B_DEC, 1, ADD, OUT_DEC, 1,
-                       LIT_NAMED, 13, END}},
+      {"d9*3-1000",
+       {PUSH_PARAM, P, PUSH_B_DEC, 3, MUL, PUSH_W_DEC, 0xE8, 0x03, SUB, OUT_DEC, 9, END}},
+      {"ESC D1+1 CR",
+       {LIT_NAMED, 27, PUSH_PARAM, P, PUSH_B_DEC, 1, ADD, OUT_DEC, 1, LIT_NAMED, 13, END}},
   };
   for (const auto& c : cases) EXPECT_EQ(Compile(c.source, P), c.code) << c.source;
 }
@@ -328,9 +328,9 @@ TEST(CodeCompilerTest, MatchesReferenceNamesOnlyBeforeASignOrFactor) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"L+0", "L", true},   {"L-", "L", true},    {"L*2+1", "L", true},
-      {"D3+0", "D3", true}, {"L", "L", false},    {"LH+1", "L", false},
-      {"LF", "L", false},   {"H+1", "L", false},  {"", "L", false},
+      {"L+0", "L", true},   {"L-", "L", true},   {"L*2+1", "L", true},
+      {"D3+0", "D3", true}, {"L", "L", false},   {"LH+1", "L", false},
+      {"LF", "L", false},   {"H+1", "L", false}, {"", "L", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MatchRefName(c.word, c.name), c.matches) << c.word << " " << c.name;

@@ -1,10 +1,10 @@
 #include "code/expression_compiler.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "code/instruction_set.h"
 #include "driver/command_line.h"
@@ -96,10 +96,8 @@ TEST(ExpressionCompilerTest, CompilesGroups) {
   } cases[] = {
       {"(RES_X / 10)", {PUSH_PARAM, 1, PUSH_B_DEC, 10, DIV}},
       {"(POS_X * 3 * 2)", {PUSH_PARAM, 10, PUSH_B_DEC, 3, MUL, PUSH_B_DEC, 2, MUL}},
-      {"((VALUE >> 8) & 0xff)",
-       {PUSH_PARAM, 13, PUSH_B_DEC, 8, SHR, PUSH_B_HEX, 0xFF, AND}},
-      {"(RES_X + (RES_Y * 2))",
-       {PUSH_PARAM, 1, PUSH_PARAM, 2, PUSH_B_DEC, 2, MUL, ADD}},
+      {"((VALUE >> 8) & 0xff)", {PUSH_PARAM, 13, PUSH_B_DEC, 8, SHR, PUSH_B_HEX, 0xFF, AND}},
+      {"(RES_X + (RES_Y * 2))", {PUSH_PARAM, 1, PUSH_PARAM, 2, PUSH_B_DEC, 2, MUL, ADD}},
       // Operators associate to the left.
       {"(1 - 2 - 3)", {PUSH_B_DEC, 1, PUSH_B_DEC, 2, SUB, PUSH_B_DEC, 3, SUB}},
       {"(-1 - -2)", {PUSH_B_DEC, 1, NEG, PUSH_B_DEC, 2, NEG, SUB}},

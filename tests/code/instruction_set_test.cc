@@ -1,9 +1,9 @@
 #include "code/instruction_set.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace pincomp {
 namespace {
@@ -45,8 +45,8 @@ TEST(InstructionSetTest, EveryOtherByteIsNoOpcode) {
     }
   }
   EXPECT_EQ(opcodes, 42);
-  for (uint8_t byte : {0x02, 0x0f, 0x15, 0x20, 0x22, 0x3f, 0x47, 0x4f, 0x5e, 0x6f, 0x76,
-                       0x7e, 0x86, 0xff}) {
+  for (uint8_t byte :
+       {0x02, 0x0f, 0x15, 0x20, 0x22, 0x3f, 0x47, 0x4f, 0x5e, 0x6f, 0x76, 0x7e, 0x86, 0xff}) {
     EXPECT_EQ(FindInstruction(byte), nullptr) << int{byte};
   }
 }
@@ -86,8 +86,9 @@ TEST(InstructionSetTest, InstructionLengths) {
 
 TEST(InstructionSetTest, StepsOverAWholeSequence) {
   const std::vector<uint8_t> code = {
-      PUSH_PARAM, 8, PUSH_B_DEC, 2, MUL, PUSH_W_DEC, 0x00, 0x01, ADD, OUT_WORD_LH,
-      LIT_STRING, 2, 0x1b, '*', LIT_NAMED, 27, OLD_FACTOR, 3, OLD_DEC, 3, 1, 0, END};
+      PUSH_PARAM, 8,           PUSH_B_DEC, 2, MUL,  PUSH_W_DEC, 0x00,      0x01,
+      ADD,        OUT_WORD_LH, LIT_STRING, 2, 0x1b, '*',        LIT_NAMED, 27,
+      OLD_FACTOR, 3,           OLD_DEC,    3, 1,    0,          END};
   std::string opcodes;
   for (size_t at = 0; at < code.size();) {
     size_t length = InstructionLength(code, at);

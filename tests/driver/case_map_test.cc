@@ -1,9 +1,9 @@
 #include "driver/case_map.h"
 
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace pincomp {
 namespace {
@@ -36,10 +36,13 @@ TEST_F(NationalCaseMapTest, Utf8LocaleMapsWholeCharactersOfTheSameLength) {
     const char* text;
     const char* expected;
   } cases[] = {
-      {"caf\xc3\xa9", "CAF\xc3\x89"},        // e acute becomes E acute
-      {"\xc4\xb1x", "\xc4\xb1X"},            // dotless i would shrink to I: stays
-      {"a\xff\xc3" "b", "A\xff\xc3" "B"},    // ill-formed bytes stay
-      {"\xc3", "\xc3"},                      // a character cut short stays
+      {"caf\xc3\xa9", "CAF\xc3\x89"},  // e acute becomes E acute
+      {"\xc4\xb1x", "\xc4\xb1X"},      // dotless i would shrink to I: stays
+      {"a\xff\xc3"
+       "b",
+       "A\xff\xc3"
+       "B"},             // ill-formed bytes stay
+      {"\xc3", "\xc3"},  // a character cut short stays
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Mapped(StrUpperNational, c.text), c.expected) << c.text;

@@ -1,8 +1,8 @@
 #include "driver/diagnostics.h"
 
-#include <cstring>
-
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "driver/memory.h"
 #include "test_support.h"

@@ -1,8 +1,8 @@
 #include "driver/file_names.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace pincomp {
 namespace {
@@ -21,7 +21,7 @@ TEST(FileNamesTest, IsDevice) {
       {"COM4", true, "COM4"},
       {"con.txt", false, ""},
       {"com5", false, ""},
-      {"lpt12", false, ""},   // only the first matching entry is tried
+      {"lpt12", false, ""},  // only the first matching entry is tried
       {"nul.dot", false, ""},
       {"", false, ""},
       {"x:", false, ""},

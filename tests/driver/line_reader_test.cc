@@ -1,9 +1,9 @@
 #include "driver/line_reader.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver/command_line.h"
 #include "driver/streams.h"

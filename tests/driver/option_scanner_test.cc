@@ -1,9 +1,9 @@
 #include "driver/option_scanner.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace pincomp {
 namespace {
@@ -17,8 +17,8 @@ std::string Scan(std::vector<const char*> args) {
   PrintOptionErrors = false;
   OptionIndex = 0;
   std::string seen;
-  for (int result; (result = getopt(static_cast<int>(args.size()), args.data(),
-                                    "abcdroqT")) != OPTIONS_END;) {
+  for (int result;
+       (result = getopt(static_cast<int>(args.size()), args.data(), "abcdroqT")) != OPTIONS_END;) {
     seen += static_cast<char>(result);
   }
   return seen + "|" + std::to_string(OptionIndex);
@@ -34,12 +34,12 @@ TEST(OptionScannerTest, Scans) {
       {{"-qc", "x"}, "qc|2"},
       {{"/c", "x"}, "c|2"},
       {{"-c", "-q", "x", "-d"}, "cq|3"},
-      {{"-", "x"}, "|1"},                  // "-" is the first file argument
+      {{"-", "x"}, "|1"},  // "-" is the first file argument
       {{"/", "x"}, "|1"},
-      {{"-c", "--", "-x"}, "c|3"},          // "--" ends the options, skipped
+      {{"-c", "--", "-x"}, "c|3"},  // "--" ends the options, skipped
       {{"-c", "//", "-x"}, "c|3"},
-      {{"-/"}, "?|2"},                      // the letter "/" is unknown
-      {{"-xc"}, "?c|2"},                    // the letter after an unknown one
+      {{"-/"}, "?|2"},    // the letter "/" is unknown
+      {{"-xc"}, "?c|2"},  // the letter after an unknown one
       {{"-c:"}, "c?|2"},
       {{"-c", "x", "-q"}, "c|2"},
       {{""}, "|1"},
@@ -51,7 +51,7 @@ TEST(OptionScannerTest, Scans) {
       {{"/c/d"}, "|1"},
       {{"//x"}, "|1"},
       {{"/qT"}, "qT|2"},
-      {{"-cz"}, "c?|2"},                    // "-" elements are scanned as ever
+      {{"-cz"}, "c?|2"},  // "-" elements are scanned as ever
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -1,8 +1,8 @@
 #include "driver/text_stream.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "driver/streams.h"
 #include "test_support.h"
@@ -20,12 +20,14 @@ std::string ReadAll(const std::string& bytes, StreamMode mode) {
 TEST(TextStreamTest, ReadsTextAndBinary) {
   struct {
     std::string bytes;
-    std::string text;    // read in text mode
+    std::string text;  // read in text mode
   } cases[] = {
       {"a\r\nb\r\n", "a\nb\n"},
-      {"a\rb\r", "a\rb\r"},              // a lone CR is an ordinary byte
+      {"a\rb\r", "a\rb\r"},  // a lone CR is an ordinary byte
       {"a\r\r\nb", "a\r\nb"},
-      {"ab\x1a" "cd\n", "ab"},           // Ctrl-Z ends the text
+      {"ab\x1a"
+       "cd\n",
+       "ab"},  // Ctrl-Z ends the text
       {std::string("a\0b", 3), std::string("a\0b", 3)},
   };
   for (const auto& c : cases) {
@@ -35,7 +37,10 @@ TEST(TextStreamTest, ReadsTextAndBinary) {
 }
 
 TEST(TextStreamTest, ReadCountsTextBytes) {
-  testing::SetInput("ab\r\ncd\x1a" "ef", StreamMode::TEXT);
+  testing::SetInput(
+      "ab\r\ncd\x1a"
+      "ef",
+      StreamMode::TEXT);
   char buffer[16];
   EXPECT_EQ(InFile.Read(buffer, sizeof buffer), 5u);
   EXPECT_EQ(std::string(buffer, 5), "ab\ncd");

@@ -1,8 +1,8 @@
 #include "driver/text_writer.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "driver/command_line.h"
 #include "driver/streams.h"

@@ -31,20 +31,12 @@ std::string Bytes(std::initializer_list<int> values) {
 // by offset, pool entries appended in the order in which they are made.
 class DotImage {
  public:
-  DotImage& Word(size_t offset, uint16_t value) {
-    return Put(offset, value, 2);
-  }
-  DotImage& Long(size_t offset, uint32_t value) {
-    return Put(offset, value, 4);
-  }
+  DotImage& Word(size_t offset, uint16_t value) { return Put(offset, value, 2); }
+  DotImage& Long(size_t offset, uint32_t value) { return Put(offset, value, 4); }
   // A text and its zero byte.
-  DotImage& Text(size_t offset, const std::string& text) {
-    return Entry(offset, text);
-  }
+  DotImage& Text(size_t offset, const std::string& text) { return Entry(offset, text); }
   // A code sequence and its END.
-  DotImage& Code(size_t offset, const std::string& code) {
-    return Entry(offset, code);
-  }
+  DotImage& Code(size_t offset, const std::string& code) { return Entry(offset, code); }
 
   std::string Bytes() const {
     DotImage file = *this;
@@ -56,8 +48,7 @@ class DotImage {
 
  private:
   DotImage& Put(size_t offset, uint32_t value, int width) {
-    for (int i = 0; i < width; ++i)
-      header_[offset + i] = static_cast<char>(value >> (8 * i));
+    for (int i = 0; i < width; ++i) header_[offset + i] = static_cast<char>(value >> (8 * i));
     return *this;
   }
   DotImage& Entry(size_t offset, const std::string& bytes) {
@@ -74,8 +65,7 @@ class DotImage {
 std::string NameOf(const std::string& line) {
   std::string name = line.substr(line.find_first_not_of(" \t"));
   name = name.substr(0, name.find('='));
-  for (char& c : name)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return name;
 }
 
@@ -89,8 +79,7 @@ std::string Describe(const Lines& base, const Lines& changes = {},
     std::string name = removal ? change.substr(1) : NameOf(change);
     bool found = false;
     for (auto line = lines.begin(); line != lines.end() && !found; ++line) {
-      if (line->find('=') == std::string::npos || NameOf(*line) != name)
-        continue;
+      if (line->find('=') == std::string::npos || NameOf(*line) != name) continue;
       found = true;
       if (removal) {
         lines.erase(line);
@@ -136,9 +125,7 @@ const Lines kDot = {
 std::string DotFile() {
   DotImage image;
   image.Word(DOT_RESOLUTION_1, 240).Word(DOT_RESOLUTION_2, 216);
-  image.Word(DOT_COLUMNS, 80)
-      .Word(DOT_ONE_LINE_FEED, 3)
-      .Word(DOT_BLANK_WIDTH, 24);
+  image.Word(DOT_COLUMNS, 80).Word(DOT_ONE_LINE_FEED, 3).Word(DOT_BLANK_WIDTH, 24);
   image.Word(DOT_METHOD_1, 1).Word(DOT_METHOD_2, 1);
   image.Word(DOT_MAX_WIDTH_1, 1920).Word(DOT_MAX_WIDTH_2, 8);
   image.Word(DOT_PINS_1, 0).Word(DOT_PINS_2, 7).Word(DOT_MAX_LF, 85);
@@ -149,24 +136,20 @@ std::string DotFile() {
       .Text(DOT_FONT_PATH, "fonts/nine")
       .Text(DOT_PAGE_WIDTH, "8.5in")
       .Text(DOT_PAGE_HEIGHT, "11in")
-      .Code(DOT_INIT1, Bytes({LIT_NAMED, 27, LIT_QUOTED, '@', LIT_NAMED, 27,
-                              LIT_STRING, 1, '3', PUSH_PARAM, 5, OUT_BYTE}))
+      .Code(DOT_INIT1, Bytes({LIT_NAMED, 27, LIT_QUOTED, '@', LIT_NAMED, 27, LIT_STRING, 1, '3',
+                              PUSH_PARAM, 5, OUT_BYTE}))
       .Code(DOT_INIT2, "")
       .Code(DOT_EXIT, Bytes({LIT_NAMED, 12}))
-      .Code(DOT_GRAPH_MODE, Bytes({LIT_NAMED, 27, LIT_QUOTED, '*', LIT_DEC, 39,
-                                   PUSH_PARAM, 8, OUT_WORD_LH}))
+      .Code(DOT_GRAPH_MODE,
+            Bytes({LIT_NAMED, 27, LIT_QUOTED, '*', LIT_DEC, 39, PUSH_PARAM, 8, OUT_WORD_LH}))
       .Code(DOT_GRAPH_END, Bytes({LIT_NAMED, 13}))
-      .Code(DOT_LINE_FEED,
-            Bytes({LIT_NAMED, 27, LIT_QUOTED, 'J', PUSH_PARAM, 9, OUT_BYTE}))
+      .Code(DOT_LINE_FEED, Bytes({LIT_NAMED, 27, LIT_QUOTED, 'J', PUSH_PARAM, 9, OUT_BYTE}))
       .Code(DOT_FORM_FEED, Bytes({LIT_NAMED, 12}))
-      .Code(DOT_POS_X, Bytes({LIT_NAMED, 27, LIT_QUOTED, '$', PUSH_PARAM, 10,
-                              OUT_WORD_LH}));
+      .Code(DOT_POS_X, Bytes({LIT_NAMED, 27, LIT_QUOTED, '$', PUSH_PARAM, 10, OUT_WORD_LH}));
   // ...then an empty value of each absent text and code, in row order (the
   // absent numbers and keywords are 0).
   image.Text(DOT_COMMENT, "").Text(DOT_VF_PATH, "").Text(DOT_FORM_LENGTH, "");
-  image.Code(DOT_POS_Y, "")
-      .Code(DOT_DOUBLE_SIDED_LONG, "")
-      .Code(DOT_DOUBLE_SIDED_SHORT, "");
+  image.Code(DOT_POS_Y, "").Code(DOT_DOUBLE_SIDED_LONG, "").Code(DOT_DOUBLE_SIDED_SHORT, "");
   image.Text(DOT_EXTENSION, "").Code(DOT_HEADER, "").Code(DOT_TRAILER, "");
   image.Code(DOT_ROW_BEGIN, "").Code(DOT_ROW_END, "").Code(DOT_CHECKSUM_5, "");
   return image.Bytes();
@@ -197,16 +180,10 @@ const Lines kBitmap = {
 
 std::string BitmapFile() {
   DotImage image;
-  image.Word(DOT_TYPE, 1)
-      .Word(DOT_RESOLUTION_1, 300)
-      .Word(DOT_RESOLUTION_2, 300);
+  image.Word(DOT_TYPE, 1).Word(DOT_RESOLUTION_1, 300).Word(DOT_RESOLUTION_2, 300);
   image.Word(DOT_ALIGN_WIDTH, 4).Word(DOT_BITS_1, 7).Word(DOT_BITS_2, 0);
-  image.Word(DOT_FIRST_BYTE_1, 1)
-      .Word(DOT_FIRST_BYTE_2, 0)
-      .Word(DOT_COMPRESS, 2);
-  image.Word(DOT_CHECKSUM_1, 0xffff)
-      .Word(DOT_CHECKSUM_2, 0xffff)
-      .Word(DOT_CHECKSUM_3, 2);
+  image.Word(DOT_FIRST_BYTE_1, 1).Word(DOT_FIRST_BYTE_2, 0).Word(DOT_COMPRESS, 2);
+  image.Word(DOT_CHECKSUM_1, 0xffff).Word(DOT_CHECKSUM_2, 0xffff).Word(DOT_CHECKSUM_3, 2);
   image.Long(DOT_CHECKSUM_4, 0x80000001);
   image.Text(DOT_COMMENT, "A bitmap format ")
       .Text(DOT_ENV_NAME, "RASTER")
@@ -216,20 +193,17 @@ std::string BitmapFile() {
       .Text(DOT_PAGE_WIDTH, "210mm")
       .Text(DOT_PAGE_HEIGHT, "297mm")
       .Text(DOT_EXTENSION, "ras")
-      .Code(DOT_HEADER,
-            Bytes({LIT_STRING, 2, 'R', 'A', PUSH_PARAM, 14, OUT_LONG_LH}))
+      .Code(DOT_HEADER, Bytes({LIT_STRING, 2, 'R', 'A', PUSH_PARAM, 14, OUT_LONG_LH}))
       .Code(DOT_TRAILER, "")
       .Code(DOT_ROW_BEGIN, Bytes({LIT_HEX, 0x1b, LIT_OCT, 033, LIT_CTRL, 1}))
       .Code(DOT_ROW_END, "")
-      .Code(DOT_CHECKSUM_5,
-            Bytes({PUSH_PARAM, 13, PUSH_B_DEC, 8, SHR, PUSH_B_HEX, 0xff, AND}));
+      .Code(DOT_CHECKSUM_5, Bytes({PUSH_PARAM, 13, PUSH_B_DEC, 8, SHR, PUSH_B_HEX, 0xff, AND}));
   // Absent: FORM_LENGTH, the numbers and keywords of a printer (FF_METHOD
   // gets its default FF) and all of a printer's code.
   image.Text(DOT_FORM_LENGTH, "").Word(DOT_FF_METHOD, 2);
   for (DotField code :
-       {DOT_INIT1, DOT_INIT2, DOT_EXIT, DOT_GRAPH_MODE, DOT_GRAPH_END,
-        DOT_LINE_FEED, DOT_FORM_FEED, DOT_POS_X, DOT_POS_Y,
-        DOT_DOUBLE_SIDED_LONG, DOT_DOUBLE_SIDED_SHORT}) {
+       {DOT_INIT1, DOT_INIT2, DOT_EXIT, DOT_GRAPH_MODE, DOT_GRAPH_END, DOT_LINE_FEED, DOT_FORM_FEED,
+        DOT_POS_X, DOT_POS_Y, DOT_DOUBLE_SIDED_LONG, DOT_DOUBLE_SIDED_SHORT}) {
     image.Code(code, "");
   }
   return image.Bytes();
@@ -269,14 +243,9 @@ const Lines kDotHorz = {
 
 std::string DotHorzFile() {
   DotImage image;
-  image.Word(DOT_TYPE, 2)
-      .Word(DOT_RESOLUTION_1, 180)
-      .Word(DOT_RESOLUTION_2, 180);
+  image.Word(DOT_TYPE, 2).Word(DOT_RESOLUTION_1, 180).Word(DOT_RESOLUTION_2, 180);
   image.Word(DOT_COLUMNS, 136).Word(DOT_MAX_WIDTH_1, 100).Word(DOT_MAX_LF, 255);
-  image.Word(DOT_VMU, 1)
-      .Word(DOT_FF_METHOD, 1)
-      .Word(DOT_BITS_2, 7)
-      .Word(DOT_FIRST_BYTE_2, 1);
+  image.Word(DOT_VMU, 1).Word(DOT_FF_METHOD, 1).Word(DOT_BITS_2, 7).Word(DOT_FIRST_BYTE_2, 1);
   image.Text(DOT_COMMENT, "")
       .Text(DOT_ENV_NAME, "HORZ")
       .Text(DOT_LOG_NAME, "horz.log")
@@ -292,8 +261,7 @@ std::string DotHorzFile() {
       .Code(DOT_FORM_FEED, Bytes({LIT_NAMED, 12}))
       .Code(DOT_POS_X, Bytes({LIT_NAMED, 13}))
       .Code(DOT_POS_Y, Bytes({LIT_NAMED, 27, LIT_QUOTED, 'Y'}))
-      .Code(DOT_ROW_BEGIN,
-            Bytes({LIT_NAMED, 27, LIT_QUOTED, 'K', PUSH_PARAM, 8, OUT_WORD_LH}))
+      .Code(DOT_ROW_BEGIN, Bytes({LIT_NAMED, 27, LIT_QUOTED, 'K', PUSH_PARAM, 8, OUT_WORD_LH}))
       .Code(DOT_ROW_END, Bytes({LIT_NAMED, 10}));
   image.Code(DOT_GRAPH_MODE, "").Code(DOT_GRAPH_END, "");
   image.Code(DOT_DOUBLE_SIDED_LONG, "").Code(DOT_DOUBLE_SIDED_SHORT, "");
@@ -304,9 +272,8 @@ std::string DotHorzFile() {
 
 // `pincomp -q -c desc.txt` on `description`; desc.dot must then hold `dot`
 // (nullopt: must not exist).
-Case Compile(const std::string& label, const std::string& description,
-             int status, const std::string& errors,
-             const std::optional<std::string>& dot) {
+Case Compile(const std::string& label, const std::string& description, int status,
+             const std::string& errors, const std::optional<std::string>& dot) {
   Case c;
   c.label = label;
   c.args = {"-q", "-c", "desc.txt"};
@@ -317,23 +284,20 @@ Case Compile(const std::string& label, const std::string& description,
   return c;
 }
 
-Case Compiles(const std::string& label, const std::string& description,
-              const std::string& dot) {
+Case Compiles(const std::string& label, const std::string& description, const std::string& dot) {
   return Compile(label, description, 0, "", dot);
 }
 
-Case Fails(const std::string& label, const std::string& description,
-           const std::string& message, int status = 3) {
-  return Compile(label, description, status, "*** " + message + "\n",
-                 std::nullopt);
+Case Fails(const std::string& label, const std::string& description, const std::string& message,
+           int status = 3) {
+  return Compile(label, description, status, "*** " + message + "\n", std::nullopt);
 }
 
 TEST(CompileTest, EachTypeCompilesByteForByte) {
   RunCases({
       Compiles("DOT, without a TYPE", Describe(kDot), DotFile()),
       Compiles("BITMAP", Describe(kBitmap), BitmapFile()),
-      Compiles("DOT_HORZ, TYPE on the last line", Describe(kDotHorz),
-               DotHorzFile()),
+      Compiles("DOT_HORZ, TYPE on the last line", Describe(kDotHorz), DotHorzFile()),
   });
 }
 
@@ -341,27 +305,20 @@ TEST(CompileTest, SpellingsOfTheSameDescriptionGiveTheSameFile) {
   const std::string bitmap = BitmapFile();
   const std::string description = Describe(kBitmap);
   RunCases({
-      Compiles(
-          "names and keywords in any case",
-          Describe(
-              kBitmap,
-              {"type=bitmap", "First_Byte=top Right", "compress=pcx",
-               "checksum=-1 65535 word_hl -2147483647 ((value >> 8) & 0xFF)"}),
-          bitmap),
+      Compiles("names and keywords in any case",
+               Describe(kBitmap, {"type=bitmap", "First_Byte=top Right", "compress=pcx",
+                                  "checksum=-1 65535 word_hl -2147483647 ((value >> 8) & 0xFF)"}),
+               bitmap),
       Compiles("CR LF line ends", Describe(kBitmap, {}, "\r\n"), bitmap),
-      Compiles("a Ctrl-Z ends the input",
-               description + "\x1a" + "COLUMNS=80\ngarbage\n", bitmap),
-      Compiles("TYPE on the last line",
-               Describe(kBitmap, {"-TYPE", "TYPE=BITMAP"}), bitmap),
-      Compiles(
-          "comments, blank lines and blanks around values",
-          "* head\n\n \t \n\t% note\n" +
-              Describe(kBitmap,
-                       {"  \tENV_NAME=  \traster", "RESOLUTION=\t300 \t 300\t ",
-                        "\tBITS= 7\t0 ", "FIRST_BYTE=TOP  \t RIGHT \t"}),
-          bitmap),
-      Compiles("no line end after the last line",
-               description.substr(0, description.size() - 1), bitmap),
+      Compiles("a Ctrl-Z ends the input", description + "\x1a" + "COLUMNS=80\ngarbage\n", bitmap),
+      Compiles("TYPE on the last line", Describe(kBitmap, {"-TYPE", "TYPE=BITMAP"}), bitmap),
+      Compiles("comments, blank lines and blanks around values",
+               "* head\n\n \t \n\t% note\n" +
+                   Describe(kBitmap, {"  \tENV_NAME=  \traster", "RESOLUTION=\t300 \t 300\t ",
+                                      "\tBITS= 7\t0 ", "FIRST_BYTE=TOP  \t RIGHT \t"}),
+               bitmap),
+      Compiles("no line end after the last line", description.substr(0, description.size() - 1),
+               bitmap),
   });
 }
 
@@ -409,8 +366,7 @@ TEST(CompileTest, DeclarationsStoreTheirValues) {
       {"signs and range limits",
        kDot,
        {"RESOLUTION=+1 32767", "COLUMNS=007"},
-       {Word(DOT_RESOLUTION_1, 1), Word(DOT_RESOLUTION_2, 32767),
-        Word(DOT_COLUMNS, 7)}},
+       {Word(DOT_RESOLUTION_1, 1), Word(DOT_RESOLUTION_2, 32767), Word(DOT_COLUMNS, 7)}},
       {"an empty optional text",
        kDot,
        {"COMMENT=", "FORM_LENGTH="},
@@ -429,8 +385,7 @@ TEST(CompileTest, DeclarationsStoreTheirValues) {
        {Entry(DOT_ENV_NAME, "MY-PRINTER_2 B")}},
       {"dimensions as written",
        kDot,
-       {"PAGE_WIDTH=-1.5cm", "PAGE_HEIGHT=.5pt",
-        "FORM_LENGTH=+1234567890123px"},
+       {"PAGE_WIDTH=-1.5cm", "PAGE_HEIGHT=.5pt", "FORM_LENGTH=+1234567890123px"},
        {Entry(DOT_PAGE_WIDTH, "-1.5cm"), Entry(DOT_PAGE_HEIGHT, ".5pt"),
         Entry(DOT_FORM_LENGTH, "+1234567890123px")}},
       {"keywords in any case",
@@ -440,37 +395,26 @@ TEST(CompileTest, DeclarationsStoreTheirValues) {
       {"code continues on the next line",
        kDot,
        {"INIT1=ESC \\\n\t'@ L+1"},
-       {Entry(DOT_INIT1, Bytes({LIT_NAMED, 27, LIT_QUOTED, '@', PUSH_PARAM, 5,
-                                PUSH_B_DEC, 1, ADD, OUT_BYTE}))}},
+       {Entry(DOT_INIT1, Bytes({LIT_NAMED, 27, LIT_QUOTED, '@', PUSH_PARAM, 5, PUSH_B_DEC, 1, ADD,
+                                OUT_BYTE}))}},
       {"VMU=2 with 8 pins", kDot, {"VMU=2"}, {Word(DOT_VMU, 2)}},
       {"VMU=4 with 8 pins", kDot, {"VMU=4"}, {Word(DOT_VMU, 4)}},
       {"VMU=6 with 8 pins and 3 passes",
        kDot,
        {"METHOD=3 1", "VMU=6"},
        {Word(DOT_VMU, 6), Word(DOT_METHOD_1, 3)}},
-      {"VMU=6 with pins 7 to 2",
-       kDot,
-       {"PINS=7 2", "VMU=6"},
-       {Word(DOT_VMU, 6)}},
-      {"VMU=1 needs no check",
-       kDot,
-       {"METHOD=8 6", "VMU=1"},
-       {Word(DOT_VMU, 1)}},
+      {"VMU=6 with pins 7 to 2", kDot, {"PINS=7 2", "VMU=6"}, {Word(DOT_VMU, 6)}},
+      {"VMU=1 needs no check", kDot, {"METHOD=8 6", "VMU=1"}, {Word(DOT_VMU, 1)}},
       {"the CHECKSUM line",
        kBitmap,
        {"CHECKSUM=-32768 65535 LONG_HL 2147483647 (CHECKSUM)"},
-       {Word(DOT_CHECKSUM_1, 0x8000), Word(DOT_CHECKSUM_2, 0xffff),
-        Word(DOT_CHECKSUM_3, 4), Long(DOT_CHECKSUM_4, 0x7fffffff),
-        Entry(DOT_CHECKSUM_5, Bytes({PUSH_PARAM, 11}))}},
+       {Word(DOT_CHECKSUM_1, 0x8000), Word(DOT_CHECKSUM_2, 0xffff), Word(DOT_CHECKSUM_3, 4),
+        Long(DOT_CHECKSUM_4, 0x7fffffff), Entry(DOT_CHECKSUM_5, Bytes({PUSH_PARAM, 11}))}},
       {"ALIGN_WIDTH and FIRST_BYTE",
        kBitmap,
        {"ALIGN_WIDTH=2", "FIRST_BYTE=BOTTOM LEFT"},
-       {Word(DOT_ALIGN_WIDTH, 2), Word(DOT_FIRST_BYTE_1, 0),
-        Word(DOT_FIRST_BYTE_2, 1)}},
-      {"an empty EXTENSION",
-       kBitmap,
-       {"EXTENSION="},
-       {Entry(DOT_EXTENSION, "")}},
+       {Word(DOT_ALIGN_WIDTH, 2), Word(DOT_FIRST_BYTE_1, 0), Word(DOT_FIRST_BYTE_2, 1)}},
+      {"an empty EXTENSION", kBitmap, {"EXTENSION="}, {Entry(DOT_EXTENSION, "")}},
       {"DOUBLE_STRIKE for DOT",
        kDot,
        {"TYPE=DOT", "S_OPTION=DOUBLE_STRIKE"},
@@ -500,8 +444,7 @@ TEST(CompileTest, DeclarationsStoreTheirValues) {
 TEST(CompileTest, ErrorsInALineNameTheLine) {
   const std::string huge(30, '9');
   RunCases({
-      Fails("a line without =", "* comment\nPINS 0 7\n",
-            "Missing declaration in line 2"),
+      Fails("a line without =", "* comment\nPINS 0 7\n", "Missing declaration in line 2"),
       Fails("nothing before =", "\n=5\n", "Missing declaration in line 2"),
       Fails("a blank before = belongs to the name", "TYPE =BITMAP\n",
             "Unknown declaration `TYPE ' in line 1"),
@@ -509,8 +452,7 @@ TEST(CompileTest, ErrorsInALineNameTheLine) {
             "Unknown declaration `FOO_BAR' in line 3"),
       Fails("a declaration used twice", "COLUMNS=80\n\ncolumns=80\n",
             "Declaration `COLUMNS' used more than once (line 3)"),
-      Fails("an empty required text", "ENV_NAME=\n",
-            "Argument required in line 1"),
+      Fails("an empty required text", "ENV_NAME=\n", "Argument required in line 1"),
       Fails("an empty required dimension", "LOG_NAME=x\nPAGE_WIDTH= \t\n",
             "Argument required in line 2"),
       Fails("a blank between number and unit", "PAGE_WIDTH=210 mm\n",
@@ -519,60 +461,43 @@ TEST(CompileTest, ErrorsInALineNameTheLine) {
             "Illegal number or unit of measure in line 1"),
       Fails("a unit in capitals", "FORM_LENGTH=11IN\n",
             "Illegal number or unit of measure in line 1"),
-      Fails("an exponent", "PAGE_WIDTH=1e3mm\n",
-            "Illegal number or unit of measure in line 1"),
-      Fails("a unit alone", "PAGE_WIDTH=mm\n",
-            "Illegal number or unit of measure in line 1"),
-      Fails("a missing second number", "RESOLUTION=240\n",
-            "Number required in line 1"),
-      Fails("a comma between numbers", "RESOLUTION=240,216\n",
-            "Invalid number in line 1"),
-      Fails("a word for a number", "COLUMNS=eighty\n",
-            "Invalid number in line 1"),
-      Fails("a number below its range", "ONE_LINE_FEED=0\n",
-            "Number out of range in line 1"),
-      Fails("a number above its range", "METHOD=1 7\n",
-            "Number out of range in line 1"),
-      Fails("a number beyond 32 bits", "MAX_LF=" + huge + "\n",
-            "Number out of range in line 1"),
-      Fails("a number outside its choice", "ALIGN_WIDTH=3\n",
-            "Illegal number in line 1"),
+      Fails("an exponent", "PAGE_WIDTH=1e3mm\n", "Illegal number or unit of measure in line 1"),
+      Fails("a unit alone", "PAGE_WIDTH=mm\n", "Illegal number or unit of measure in line 1"),
+      Fails("a missing second number", "RESOLUTION=240\n", "Number required in line 1"),
+      Fails("a comma between numbers", "RESOLUTION=240,216\n", "Invalid number in line 1"),
+      Fails("a word for a number", "COLUMNS=eighty\n", "Invalid number in line 1"),
+      Fails("a number below its range", "ONE_LINE_FEED=0\n", "Number out of range in line 1"),
+      Fails("a number above its range", "METHOD=1 7\n", "Number out of range in line 1"),
+      Fails("a number beyond 32 bits", "MAX_LF=" + huge + "\n", "Number out of range in line 1"),
+      Fails("a number outside its choice", "ALIGN_WIDTH=3\n", "Illegal number in line 1"),
       Fails("a choice compared by its whole value", "ALIGN_WIDTH=65537\n",
             "Illegal number in line 1"),
-      Fails("an unknown keyword", "TYPE=dots\n",
-            "Invalid keyword `DOTS' in line 1"),
-      Fails("a missing keyword", "FIRST_BYTE=top\n",
-            "Invalid keyword `' in line 1"),
-      Fails("a third number", "RESOLUTION=240 216 300\n",
+      Fails("an unknown keyword", "TYPE=dots\n", "Invalid keyword `DOTS' in line 1"),
+      Fails("a missing keyword", "FIRST_BYTE=top\n", "Invalid keyword `' in line 1"),
+      Fails("a third number", "RESOLUTION=240 216 300\n", "Unexpected characters at end of line 1"),
+      Fails("a blank after the expression", "CHECKSUM=0 0 BYTE 0 (VALUE + CHECKSUM) \n",
             "Unexpected characters at end of line 1"),
-      Fails("a blank after the expression",
-            "CHECKSUM=0 0 BYTE 0 (VALUE + CHECKSUM) \n",
-            "Unexpected characters at end of line 1"),
-      Fails("an error in an expression",
-            "CHECKSUM=0 0 BYTE 0 (VALUE + CHECKSUM * 2)\n",
+      Fails("an error in an expression", "CHECKSUM=0 0 BYTE 0 (VALUE + CHECKSUM * 2)\n",
             "Wrong operator or missing `)' in line 1"),
       Fails("a position reference without a parameter", "INIT1=L+0\nEXIT=L+0\n",
             "No parameter available here"),
       Fails("an error in a continuation line", "INIT1=ESC \\\n  '@ \\\nbogus\n",
             "Unknown command (BOGUS) in line 3"),
-      Fails("after a continuation, lines count on",
-            "INIT1=ESC \\\n'@\nCOLUMNS=x\n", "Invalid number in line 3"),
+      Fails("after a continuation, lines count on", "INIT1=ESC \\\n'@\nCOLUMNS=x\n",
+            "Invalid number in line 3"),
   });
 }
 
 TEST(CompileTest, MissingAndForbiddenDeclarationsAreListedInRowOrder) {
   std::string all_missing;
   for (const char* name :
-       {"ENV_NAME",    "LOG_NAME",   "FONT_PATH",  "PAGE_WIDTH",
-        "PAGE_HEIGHT", "RESOLUTION", "COLUMNS",    "ONE_LINE_FEED",
-        "BLANK_WIDTH", "METHOD",     "MAX_WIDTH",  "PINS",
-        "MAX_LF",      "FF_METHOD",  "S_OPTION",   "INIT1",
-        "INIT2",       "EXIT",       "GRAPH_MODE", "GRAPH_END",
-        "LINE_FEED",   "FORM_FEED",  "POS_X"}) {
+       {"ENV_NAME",   "LOG_NAME",      "FONT_PATH",   "PAGE_WIDTH", "PAGE_HEIGHT", "RESOLUTION",
+        "COLUMNS",    "ONE_LINE_FEED", "BLANK_WIDTH", "METHOD",     "MAX_WIDTH",   "PINS",
+        "MAX_LF",     "FF_METHOD",     "S_OPTION",    "INIT1",      "INIT2",       "EXIT",
+        "GRAPH_MODE", "GRAPH_END",     "LINE_FEED",   "FORM_FEED",  "POS_X"}) {
     all_missing += "*** Missing declaration: " + std::string(name) + "\n";
   }
-  const std::string verdict =
-      "*** Some declarations are missing or not allowed\n";
+  const std::string verdict = "*** Some declarations are missing or not allowed\n";
   auto missing = [](const char* name) {
     return "*** Missing declaration: " + std::string(name) + "\n";
   };
@@ -585,26 +510,21 @@ TEST(CompileTest, MissingAndForbiddenDeclarationsAreListedInRowOrder) {
       Compile("an empty file", "", 3, all_missing + verdict, std::nullopt),
       Compile("a forbidden and a missing declaration",
               Describe(kBitmap, {"COLUMNS=80", "-ALIGN_WIDTH"}), 3,
-              forbidden("COLUMNS") + missing("ALIGN_WIDTH") + verdict,
-              std::nullopt),
-      Compile("a declaration of several values is named once",
-              Describe(kDot, {"BITS=0 7"}), 3, forbidden("BITS") + verdict,
-              std::nullopt),
+              forbidden("COLUMNS") + missing("ALIGN_WIDTH") + verdict, std::nullopt),
+      Compile("a declaration of several values is named once", Describe(kDot, {"BITS=0 7"}), 3,
+              forbidden("BITS") + verdict, std::nullopt),
       Compile("the last TYPE decides", Describe(kDot, {"TYPE=DOT_HORZ"}), 3,
-              forbidden("BLANK_WIDTH") + forbidden("METHOD") +
-                  forbidden("PINS") + missing("BITS") + missing("FIRST_BYTE") +
-                  missing("ROW_BEGIN") + missing("ROW_END") + verdict,
+              forbidden("BLANK_WIDTH") + forbidden("METHOD") + forbidden("PINS") + missing("BITS") +
+                  missing("FIRST_BYTE") + missing("ROW_BEGIN") + missing("ROW_END") + verdict,
               std::nullopt),
-      Compile("these come before the cross checks",
-              Describe(kBitmap, {"BITS=0 0", "-COMPRESS"}), 3,
+      Compile("these come before the cross checks", Describe(kBitmap, {"BITS=0 0", "-COMPRESS"}), 3,
               missing("COMPRESS") + verdict, std::nullopt),
   });
 }
 
 TEST(CompileTest, CrossChecks) {
   const std::string bits = "Use either `BITS=0 7' or `BITS=7 0'";
-  const std::string strike =
-      "S_OPTION=DOUBLE_STRIKE cannot be used with TYPE=DOT_HORZ";
+  const std::string strike = "S_OPTION=DOUBLE_STRIKE cannot be used with TYPE=DOT_HORZ";
   RunCases({
       Fails("BITS of BITMAP", Describe(kBitmap, {"BITS=0 0"}), bits),
       Fails("BITS=7 7", Describe(kBitmap, {"BITS=7 7"}), bits),
@@ -613,13 +533,11 @@ TEST(CompileTest, CrossChecks) {
             "VMU doesn't match PINS and METHOD"),
       Fails("VMU against more passes", Describe(kDot, {"METHOD=2 3", "VMU=2"}),
             "VMU=1 required for METHOD=2 3"),
-      Fails("VMU of DOT_HORZ, whose METHOD is 0 0",
-            Describe(kDotHorz, {"VMU=2"}), "VMU=1 required for METHOD=0 0"),
-      Fails("DOUBLE_STRIKE with DOT_HORZ",
-            Describe(kDotHorz, {"S_OPTION=double_strike"}), strike),
+      Fails("VMU of DOT_HORZ, whose METHOD is 0 0", Describe(kDotHorz, {"VMU=2"}),
+            "VMU=1 required for METHOD=0 0"),
+      Fails("DOUBLE_STRIKE with DOT_HORZ", Describe(kDotHorz, {"S_OPTION=double_strike"}), strike),
       Fails("BITS are checked first",
-            Describe(kDotHorz, {"BITS=0 0", "VMU=2", "S_OPTION=DOUBLE_STRIKE"}),
-            bits),
+            Describe(kDotHorz, {"BITS=0 0", "VMU=2", "S_OPTION=DOUBLE_STRIKE"}), bits),
       Fails("VMU is checked before S_OPTION",
             Describe(kDotHorz, {"VMU=2", "S_OPTION=DOUBLE_STRIKE"}),
             "VMU=1 required for METHOD=0 0"),
@@ -630,30 +548,27 @@ TEST(CompileTest, AFailedCompileWritesNothing) {
   Case keeps = Compile("an existing output stays as it was", "COLUMNS=x\n", 3,
                        "*** Invalid number in line 1\n", "old contents");
   keeps.files.push_back({"desc.dot", "old contents"});
-  Case missing =
-      Compile("nor after the last line", Describe(kDot, {"-POS_X"}), 3,
-              "*** Missing declaration: POS_X\n"
-              "*** Some declarations are missing or not allowed\n",
-              "old contents");
+  Case missing = Compile("nor after the last line", Describe(kDot, {"-POS_X"}), 3,
+                         "*** Missing declaration: POS_X\n"
+                         "*** Some declarations are missing or not allowed\n",
+                         "old contents");
   missing.files.push_back({"desc.dot", "old contents"});
   RunCases({keeps, missing});
 }
 
 TEST(CompileTest, APoolBeyond65535BytesOverflows) {
   std::string long_code = "INIT1=";
-  for (int line = 0; line < 7000; ++line)
-    long_code += "ESC ESC ESC ESC ESC \\\n";
+  for (int line = 0; line < 7000; ++line) long_code += "ESC ESC ESC ESC ESC \\\n";
   std::string texts;
-  for (const char* name : {"COMMENT", "ENV_NAME", "LOG_NAME", "FONT_PATH",
-                           "VF_PATH", "EXTENSION", "PAGE_WIDTH"}) {
+  for (const char* name :
+       {"COMMENT", "ENV_NAME", "LOG_NAME", "FONT_PATH", "VF_PATH", "EXTENSION", "PAGE_WIDTH"}) {
     texts += std::string(name) + "=" + std::string(10000, 'x') + "\n";
   }
   RunCases({
-      Fails("a text of 70000 characters",
-            "COMMENT=" + std::string(70000, 'c') + "\n", "Table overflow", 204),
-      Fails("a text that just fits, then one byte more",
-            "COMMENT=" + std::string(65534, 'c') + "\nENV_NAME=x\n",
+      Fails("a text of 70000 characters", "COMMENT=" + std::string(70000, 'c') + "\n",
             "Table overflow", 204),
+      Fails("a text that just fits, then one byte more",
+            "COMMENT=" + std::string(65534, 'c') + "\nENV_NAME=x\n", "Table overflow", 204),
       Fails("many long texts", texts, "Table overflow", 204),
       Fails("a long code sequence", long_code, "Table overflow", 204),
   });

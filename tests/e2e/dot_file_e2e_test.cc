@@ -1,10 +1,10 @@
 // Parameter files read and written again in their own version by command r:
 // what is kept, what is rewritten, and how a damaged or foreign file ends.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "e2e/e2e_harness.h"
 
@@ -22,8 +22,9 @@ std::string CurrentFile(unsigned poolSize, const std::string& pool, unsigned blo
                         unsigned headerSize = 220) {
   std::string file(220, '\0');
   for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 7 + 1);
-  file.replace(0, 12, std::string("DOT\0", 4) + Word(3) + Word(blockCount) + Word(headerSize) +
-                          Word(poolSize));
+  file.replace(
+      0, 12,
+      std::string("DOT\0", 4) + Word(3) + Word(blockCount) + Word(headerSize) + Word(poolSize));
   return file + pool;
 }
 

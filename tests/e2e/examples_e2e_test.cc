@@ -1,11 +1,11 @@
 // The example descriptions shipped in examples/ must compile as they stand,
 // since users start from them.
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "e2e/e2e_harness.h"
 
@@ -15,8 +15,8 @@ namespace {
 constexpr std::size_t kHeaderSize = 220;
 
 unsigned Word(const std::string& bytes, std::size_t offset) {
-  return static_cast<unsigned char>(bytes[offset]) |
-         static_cast<unsigned char>(bytes[offset + 1]) << 8;
+  return static_cast<unsigned char>(bytes[offset]) | static_cast<unsigned char>(bytes[offset + 1])
+                                                         << 8;
 }
 
 std::string WithCrLf(const std::string& text) {
@@ -29,8 +29,7 @@ std::string WithCrLf(const std::string& text) {
 }
 
 /// The parameter file compiled from `text` as <name>.txt by a clean run.
-std::optional<std::string> Compile(const std::string& name,
-                                   const std::string& text) {
+std::optional<std::string> Compile(const std::string& name, const std::string& text) {
   TempDir dir;
   dir.Write(name + ".txt", text);
   RunResult result = RunPincomp(dir, {"-q", "-c", name + ".txt"});
@@ -44,8 +43,7 @@ std::optional<std::string> Compile(const std::string& name,
 /// a version-3 parameter file of the given TYPE.
 void CheckExample(const std::string& name, unsigned type) {
   SCOPED_TRACE(name);
-  std::string text =
-      ReadFileBytes(std::string(PINCOMP_EXAMPLES_DIR) + "/" + name + ".txt");
+  std::string text = ReadFileBytes(std::string(PINCOMP_EXAMPLES_DIR) + "/" + name + ".txt");
   ASSERT_FALSE(text.empty());
 
   std::optional<std::string> dot = Compile(name, text);

@@ -1,9 +1,9 @@
 #include "model/decl_table.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "model/dot_header.h"
 
@@ -15,9 +15,9 @@ TEST(DeclTableTest, FindDeclarationMatchesWholeHeadNamesOnly) {
     const char* name;
     int row;  // -1: none
   } cases[] = {
-      {"COMMENT", 0},      {"RESOLUTION", 9},    {"COLUMNS", 11},  {"CHECKSUM", 46},
-      {"POS_Y", 32},       {"TYPE", 1},          {"TYPE ", -1},    {"Type", -1},
-      {"RESOLUTIO", -1},   {"RESOLUTION2", -1},  {"", -1},
+      {"COMMENT", 0},    {"RESOLUTION", 9},   {"COLUMNS", 11}, {"CHECKSUM", 46},
+      {"POS_Y", 32},     {"TYPE", 1},         {"TYPE ", -1},   {"Type", -1},
+      {"RESOLUTIO", -1}, {"RESOLUTION2", -1}, {"", -1},
   };
   for (const auto& c : cases) {
     DeclEntry* found = FindDeclaration(c.name);
@@ -32,10 +32,10 @@ TEST(DeclTableTest, LookupNameIsExactAndLeavesValueAloneOnFailure) {
     bool found;
     int16_t value;  // stays -7 when not found
   } cases[] = {
-      {"DOT", 3, true, 0},            {"DOT_HORZ", 3, true, 2},  {"dot", 3, false, -7},
-      {"DOT_", 3, false, -7},         {"DO", 3, false, -7},      {"", 3, false, -7},
-      {"BOTTOM", 5, true, 0},         {"TOP", 5, true, 1},       {"RIGHT", 6, true, 0},
-      {"DOUBLE_STRIKE", 1, true, 2},  {"FF", 0, true, 2},        {"LF", 2, false, -7},
+      {"DOT", 3, true, 0},           {"DOT_HORZ", 3, true, 2}, {"dot", 3, false, -7},
+      {"DOT_", 3, false, -7},        {"DO", 3, false, -7},     {"", 3, false, -7},
+      {"BOTTOM", 5, true, 0},        {"TOP", 5, true, 1},      {"RIGHT", 6, true, 0},
+      {"DOUBLE_STRIKE", 1, true, 2}, {"FF", 0, true, 2},       {"LF", 2, false, -7},
   };
   for (const auto& c : cases) {
     int16_t value = -7;
@@ -125,9 +125,12 @@ const ExpectedRow kExpectedTable[DECL_TABLE_ROWS] = {
 
 char RequirementLetter(Requirement requirement) {
   switch (requirement) {
-    case REQUIRED: return 'R';
-    case OPTIONAL: return 'O';
-    case FORBIDDEN: return 'F';
+    case REQUIRED:
+      return 'R';
+    case OPTIONAL:
+      return 'O';
+    case FORBIDDEN:
+      return 'F';
   }
   return '?';
 }
@@ -261,8 +264,8 @@ TEST(DeclTableTest, EveryValueFillsItsOwnHeaderFieldOfItsWidth) {
 }
 
 TEST(DeclTableTest, RangesChoicesAndKeywordLists) {
-  const NumberRange ranges[8] = {{-2147483647, 2147483647}, {1, 32767}, {1, 6}, {0, 4},
-                                 {1, 255}, {0, 7}, {1, 8}, {0, 6}};
+  const NumberRange ranges[8] = {
+      {-2147483647, 2147483647}, {1, 32767}, {1, 6}, {0, 4}, {1, 255}, {0, 7}, {1, 8}, {0, 6}};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(NumberRanges[i].minimum, ranges[i].minimum) << i;
     EXPECT_EQ(NumberRanges[i].maximum, ranges[i].maximum) << i;

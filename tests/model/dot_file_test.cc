@@ -1,5 +1,6 @@
 #include "model/dot_file.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "driver/command_line.h"
 #include "driver/streams.h"
@@ -132,8 +131,7 @@ TEST_F(DotFileTest, ReadFailures) {
       {"version 3 pool missing", CurrentFile(1, ""), 204, cannotRead},
       {"version 1 header cut short", OldFile(1).substr(0, 1915), 204, cannotRead},
       {"version 1 without its VF_PATH block", OldFile(2), 204, cannotRead},
-      {"version 1 VF_PATH block cut short", OldFile(3, std::string(255, 'v')), 204,
-       cannotRead},
+      {"version 1 VF_PATH block cut short", OldFile(3, std::string(255, 'v')), 204, cannotRead},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

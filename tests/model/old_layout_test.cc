@@ -1,8 +1,8 @@
 #include "model/old_layout.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "model/decl_table.h"
 #include "model/dot_header.h"
@@ -15,10 +15,17 @@ TEST(OldLayoutTest, OldFieldOfFindsTheFieldOfTheSameDeclaration) {
     uint16_t dotOffset;
     int oldOffset;  // 0: none
   } cases[] = {
-      {DOT_FORM_FEED, 1788},  {DOT_POS_X, 1660},      {DOT_RESOLUTION_2, 862},
-      {DOT_COMMENT, 8},       {DOT_VF_PATH, VF_PATH_BLOCK_FIELD},
-      {DOT_VMU, 0},           {DOT_POS_Y, 0},         {DOT_TYPE, 0},
-      {DOT_CHECKSUM_5, 0},    {0, 0},                 {15, 0},
+      {DOT_FORM_FEED, 1788},
+      {DOT_POS_X, 1660},
+      {DOT_RESOLUTION_2, 862},
+      {DOT_COMMENT, 8},
+      {DOT_VF_PATH, VF_PATH_BLOCK_FIELD},
+      {DOT_VMU, 0},
+      {DOT_POS_Y, 0},
+      {DOT_TYPE, 0},
+      {DOT_CHECKSUM_5, 0},
+      {0, 0},
+      {15, 0},
   };
   for (const auto& c : cases) {
     const OldFieldRow* row = OldFieldOf(c.dotOffset);
@@ -37,9 +44,9 @@ TEST(OldLayoutTest, OnlySomeContinuationValuesHaveAnOldField) {
     uint16_t dotOffset;
     bool old;
   } cases[] = {
-      {DOT_RESOLUTION_2, true}, {DOT_METHOD_2, true},      {DOT_MAX_WIDTH_2, true},
-      {DOT_PINS_2, true},       {DOT_BITS_2, false},       {DOT_FIRST_BYTE_2, false},
-      {DOT_CHECKSUM_2, false},  {DOT_CHECKSUM_3, false},   {DOT_CHECKSUM_4, false},
+      {DOT_RESOLUTION_2, true}, {DOT_METHOD_2, true},    {DOT_MAX_WIDTH_2, true},
+      {DOT_PINS_2, true},       {DOT_BITS_2, false},     {DOT_FIRST_BYTE_2, false},
+      {DOT_CHECKSUM_2, false},  {DOT_CHECKSUM_3, false}, {DOT_CHECKSUM_4, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(OldFieldOf(c.dotOffset) != nullptr, c.old) << c.dotOffset;
@@ -51,9 +58,9 @@ TEST(OldLayoutTest, SetImplicitParamFollowsTheOldCodeField) {
     uint16_t dotOffset;  // the field whose OldFieldOf is passed
     int parameter;
   } cases[] = {
-      {DOT_INIT1, 5},      {DOT_INIT2, 5},     {DOT_EXIT, 0},      {DOT_GRAPH_MODE, 8},
-      {DOT_GRAPH_END, 0},  {DOT_LINE_FEED, 9}, {DOT_FORM_FEED, 0}, {DOT_POS_X, 10},
-      {DOT_POS_Y, 0},      {DOT_HEADER, 0},    {DOT_COMMENT, 0},   {DOT_VF_PATH, 0},
+      {DOT_INIT1, 5},     {DOT_INIT2, 5},     {DOT_EXIT, 0},      {DOT_GRAPH_MODE, 8},
+      {DOT_GRAPH_END, 0}, {DOT_LINE_FEED, 9}, {DOT_FORM_FEED, 0}, {DOT_POS_X, 10},
+      {DOT_POS_Y, 0},     {DOT_HEADER, 0},    {DOT_COMMENT, 0},   {DOT_VF_PATH, 0},
   };
   for (const auto& c : cases) {
     ImplicitParam = 99;

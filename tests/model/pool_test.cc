@@ -1,10 +1,10 @@
 #include "model/pool.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "code/instruction_set.h"
 #include "driver/command_line.h"
@@ -36,9 +36,9 @@ TEST_F(PoolTest, GrowsByAtLeast128AndNearTheLimitByTheRequest) {
     std::vector<uint16_t> before;  // appends that set the pool up
     uint16_t used;                 // then: PoolUsed and PoolCapacity
     uint16_t capacity;
-    uint16_t count;                // the append under test
+    uint16_t count;  // the append under test
     uint16_t capacityAfter;
-    bool overflow = false;         // "Table overflow" instead
+    bool overflow = false;  // "Table overflow" instead
   } cases[] = {
       {"first byte allocates 128", {}, 0, 0, 1, 128},
       {"nothing appended allocates nothing", {}, 0, 0, 0, 0},
@@ -95,8 +95,9 @@ TEST_F(PoolTest, ACodeSequenceCoversExactlyItsBytes) {
   ref.length = CodeCount;
   EXPECT_EQ(ref.length, 3);
   EXPECT_EQ(PoolUsed, 8);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(Pool + ref.offset), ref.length),
-            std::string("\x80" "A\0", 3));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Pool + ref.offset), ref.length), std::string("\x80"
+                                                                                             "A\0",
+                                                                                             3));
 
   CodeBegin(nullptr);
   EXPECT_EQ(CodeCount, 0);

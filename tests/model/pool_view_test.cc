@@ -1,9 +1,9 @@
 #include "model/pool_view.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "model/pool.h"
 #include "test_support.h"
@@ -21,7 +21,10 @@ class PoolViewTest : public ::testing::Test {
   // bytes "XYZ" without a zero after them.
   void SetUp() override {
     PoolReset();
-    PoolAppend("AB\0\x80" "A\0XYZ", 9);
+    PoolAppend(
+        "AB\0\x80"
+        "A\0XYZ",
+        9);
   }
   void TearDown() override { PoolReset(); }
 };
@@ -34,8 +37,14 @@ TEST_F(PoolViewTest, EntriesInsideThePoolAndEmptyFields) {
       {{0, 0}, ""},
       {{0, 60000}, ""},  // no value, wherever its offset points
       {{3, 0}, std::string("AB\0", 3)},
-      {{3, 3}, std::string("\x80" "A\0", 3)},
-      {{9, 0}, std::string("AB\0\x80" "A\0XYZ", 9)},
+      {{3, 3},
+       std::string("\x80"
+                   "A\0",
+                   3)},
+      {{9, 0},
+       std::string("AB\0\x80"
+                   "A\0XYZ",
+                   9)},
       {{1, 8}, "Z"},
   };
   for (const auto& c : cases) {
@@ -78,7 +87,7 @@ TEST(OldFieldViewTest, OldFieldsAndTheirTexts) {
   const OldFieldRow& init1 = *OldFieldOf(DOT_INIT1);
   const OldFieldRow& pins2 = *OldFieldOf(DOT_PINS_2);
 
-  std::memset(OldDotHeader + 8, 'c', 256);   // COMMENT without a zero byte
+  std::memset(OldDotHeader + 8, 'c', 256);  // COMMENT without a zero byte
   std::memcpy(OldDotHeader + 264, "EPSON", 6);
   std::memcpy(OldDotHeader + 264 + 6, "junk", 4);
   std::memcpy(VfPathBlock, "vf/", 4);

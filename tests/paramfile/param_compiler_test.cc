@@ -152,14 +152,10 @@ TEST(ParamCompilerTest, ReadNumberValueRefusesWhatIsNoNumber) {
     const char* line;
     const char* message;
   } cases[] = {
-      {"", "*** Number required in line 4\n"},
-      {"240,216", "*** Invalid number in line 4\n"},
-      {"12x", "*** Invalid number in line 4\n"},
-      {"abc", "*** Invalid number in line 4\n"},
-      {"-", "*** Invalid number in line 4\n"},
-      {"- 5", "*** Invalid number in line 4\n"},
-      {"+-5", "*** Invalid number in line 4\n"},
-      {"0x10", "*** Invalid number in line 4\n"},
+      {"", "*** Number required in line 4\n"},   {"240,216", "*** Invalid number in line 4\n"},
+      {"12x", "*** Invalid number in line 4\n"}, {"abc", "*** Invalid number in line 4\n"},
+      {"-", "*** Invalid number in line 4\n"},   {"- 5", "*** Invalid number in line 4\n"},
+      {"+-5", "*** Invalid number in line 4\n"}, {"0x10", "*** Invalid number in line 4\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -201,14 +197,12 @@ TEST(ParamCompilerTest, ReadKeywordValueRefusesWordsOutsideItsList) {
       {"DO", "*** Invalid keyword `DO' in line 4\n"},
       {"DOT,", "*** Invalid keyword `DOT,' in line 4\n"},
       {"", "*** Invalid keyword `' in line 4\n"},
-      {long_word,
-       "*** Invalid keyword `" + std::string(99, 'B') + "' in line 4\n"},
+      {long_word, "*** Invalid keyword `" + std::string(99, 'B') + "' in line 4\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     ScanLine(c.line);
-    ProgramExit exit = testing::ExpectExit(
-        [] { ReadKeywordValue(DOT_TYPE, KeywordLists[3]); });
+    ProgramExit exit = testing::ExpectExit([] { ReadKeywordValue(DOT_TYPE, KeywordLists[3]); });
     EXPECT_EQ(exit.status, 3);
     EXPECT_EQ(exit.text, c.message);
   }
@@ -246,10 +240,8 @@ TEST(ParamCompilerTest, ValuesAreComparedWithTheirRowByTheirTrueValue) {
       {"CHECKSUM=0 -32768 BYTE 0 (VALUE)", accepted, DOT_CHECKSUM_2, 2, 0x8000},
       {"CHECKSUM=65536 0 BYTE 0 (VALUE)", out_of_range},
       {"CHECKSUM=0 -32769 BYTE 0 (VALUE)", out_of_range},
-      {"CHECKSUM=0 0 BYTE 2147483647 (VALUE)", accepted, DOT_CHECKSUM_4, 4,
-       0x7fffffff},
-      {"CHECKSUM=0 0 BYTE -2147483647 (VALUE)", accepted, DOT_CHECKSUM_4, 4,
-       0x80000001},
+      {"CHECKSUM=0 0 BYTE 2147483647 (VALUE)", accepted, DOT_CHECKSUM_4, 4, 0x7fffffff},
+      {"CHECKSUM=0 0 BYTE -2147483647 (VALUE)", accepted, DOT_CHECKSUM_4, 4, 0x80000001},
       {"CHECKSUM=0 0 BYTE 2147483648 (VALUE)", out_of_range},
       {"CHECKSUM=0 0 BYTE -2147483648 (VALUE)", out_of_range},
       {"CHECKSUM=0 0 BYTE 4294967297 (VALUE)", out_of_range},
