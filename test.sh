@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Builds pincomp and runs every test twice: once in a plain build with g++,
 # once under AddressSanitizer and UndefinedBehaviorSanitizer with clang++
-# (g++ when clang++ is missing). Warnings are errors in both builds.
+# (g++ when clang++ is missing). Warnings are errors in both builds, and
+# every source must be formatted as .clang-format says.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
+
+if command -v clang-format >/dev/null; then
+  find src tests -name '*.cc' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
+else
+  echo "clang-format not found: the format check is skipped" >&2
+fi
 
 run_suite() {
   local dir=$1

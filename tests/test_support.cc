@@ -1,19 +1,25 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "driver/command_line.h"
 #include "driver/line_reader.h"
 #include "driver/streams.h"
 #include "driver/text_writer.h"
+#include "program/command_table.h"
 
 namespace pincomp::testing {
 namespace {
 
-// The file behind OutFile, kept open so that TakeOutput can read it back.
-std::FILE* output_copy = nullptr;
+// The bytes behind InFile, which must live while it reads them.
+std::string input_bytes;
+
+// Where the in-memory output behind OutFile collects its bytes.
+char* output_bytes = nullptr;
+size_t output_size = 0;
 
 }  // namespace
 
@@ -24,36 +30,33 @@ ProgramExit ExpectExit(const std::function<void()>& body) {
     return exit;
   }
   ADD_FAILURE() << "the run did not end";
-  return {0, ""};
+  return {STATUS_SUCCESS, ""};
+}
+
+void SelectCommand(char letter) {
+  if (!pincomp::SelectCommand(letter, CommandTable)) ADD_FAILURE() << "no command " << letter;
 }
 
 void SetInput(const std::string& text, StreamMode mode) {
-  if (InFile.IsOpen()) InFile.Close();
-  std::FILE* file = std::tmpfile();
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::rewind(file);
-  InFile = Stream(file, mode);
+  InFile = Stream();
+  input_bytes = text;
+  InFile = Stream(fmemopen(input_bytes.data(), input_bytes.size(), "rb"), mode);
   LineNo = 0;
 }
 
 void SetOutput(StreamMode mode) {
-  if (OutFile.IsOpen()) TakeOutput();
-  std::FILE* file = std::tmpfile();
-  output_copy = fdopen(dup(fileno(file)), "rb");
-  OutFile = Stream(file, mode);
-  OutColumn = 0;
-  BlankPending = false;
-  WrapEnabled = false;
+  TakeOutput();
+  OutFile = Stream(open_memstream(&output_bytes, &output_size), mode);
+  ResetWriter();
 }
 
 std::string TakeOutput() {
-  std::string bytes;
-  if (!OutFile.IsOpen()) return bytes;
-  OutFile.Close();
-  std::rewind(output_copy);
-  for (int c; (c = std::getc(output_copy)) != EOF;) bytes += static_cast<char>(c);
-  std::fclose(output_copy);
-  output_copy = nullptr;
+  if (OutFile.IsOpen()) OutFile.Close();
+  if (output_bytes == nullptr) return {};
+  std::string bytes(output_bytes, output_size);
+  std::free(output_bytes);
+  output_bytes = nullptr;
+  output_size = 0;
   return bytes;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "driver/diagnostics.h"
-#include "driver/text_stream.h"
+#include "driver/stream.h"
 
 namespace pincomp::testing {
 
@@ -13,14 +13,20 @@ namespace pincomp::testing {
 /// the text for standard error). Fails the test when `body` returns.
 ProgramExit ExpectExit(const std::function<void()>& body);
 
-/// Makes `text` the input: `InFile` reads it in `mode`, `LineNo` is 0.
+/// Makes the program's command `letter` the current one, as the command
+/// line would.
+void SelectCommand(char letter);
+
+/// Makes `text` the input: `InFile` reads it from memory in `mode`, `LineNo`
+/// is 0.
 void SetInput(const std::string& text, StreamMode mode = StreamMode::TEXT);
 
 /// Makes `OutFile` an empty in-memory file written in `mode` and resets
 /// the text writer.
 void SetOutput(StreamMode mode = StreamMode::TEXT);
 
-/// Closes `OutFile` and returns every byte written to it.
+/// Closes `OutFile` (if the code under test has not closed it already) and
+/// returns every byte written to it.
 std::string TakeOutput();
 
 }  // namespace pincomp::testing

@@ -2,8 +2,9 @@
 #define PINCOMP_CODE_CODE_COMPILER_H_
 
 #include <cstddef>
+#include <cstdint>
 
-#include "model/dot_header.h"
+#include "model/pool.h"
 
 namespace pincomp {
 
@@ -12,7 +13,7 @@ inline constexpr size_t MAX_WORD_LENGTH = 99;
 
 /// Compiles the items from `ScanPtr` to the end of the line (and of its
 /// continuation lines) into the pool, ends them with END and fills `ref`
-/// (none under command b). Leaves `ScanPtr` at the end of the last line.
+/// (none for a byte list). Leaves `ScanPtr` at the end of the last line.
 void CompileCodeSequence(PoolRef* ref);
 
 /// Copies the word at `source` (up to a blank, a tab or the end, at most
@@ -26,13 +27,9 @@ bool MatchRefName(const char* word, const char* name);
 /// with '*', its factor; returns where the offset's sign stands.
 const char* EmitImplicitPush(const char* after_name);
 
-/// Emits the offset of an L or H reference (0 to 255), whose sign is at
-/// `sign` and whose digits fill the rest of the word.
-void EmitByteOffset(const char* sign);
-
-/// Emits the offset of an LH, HL or Dn reference (0 to 65535), whose sign
-/// is at `sign` and whose digits fill the rest of the word.
-void EmitWordOffset(const char* sign);
+/// Emits the offset of a position reference, whose sign is at `sign` and
+/// whose digits (0 to `largest`) fill the rest of the word.
+void EmitOffset(const char* sign, uint32_t largest);
 
 }  // namespace pincomp
 

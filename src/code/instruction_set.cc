@@ -2,6 +2,8 @@
 
 namespace pincomp {
 
+using enum Opcode;
+
 // One row per enumerator of `Opcode`, in the same (ascending) order.
 // clang-format off
 const InstructionInfo InstructionSet[42] = {
@@ -53,7 +55,7 @@ const InstructionInfo InstructionSet[42] = {
 
 const InstructionInfo* FindInstruction(uint8_t byte) {
   for (const InstructionInfo& info : InstructionSet) {
-    if (info.opcode == byte) return &info;
+    if (ByteOf(info.opcode) == byte) return &info;
   }
   return nullptr;
 }

@@ -11,7 +11,7 @@ namespace pincomp {
 /// opcode and a fixed number of operand bytes (`InstructionSet` gives them);
 /// only LIT_STRING adds the bytes that its length operand counts. Operands
 /// are little-endian.
-enum Opcode : uint8_t {
+enum class Opcode : uint8_t {
   END = 0x00,          // ends the sequence or the expression
   REP = 0x01,          // 1: repeat count - 1
   OLD_L = 0x10,        // 1: signed offset; low byte of param*factor+offset
@@ -56,6 +56,11 @@ enum Opcode : uint8_t {
   LIT_CTRL = 0x85,     // 1: the byte 0 to 31, written as ^X
 };
 
+/// The byte of `opcode` as it stands in code.
+constexpr uint8_t ByteOf(Opcode opcode) {
+  return static_cast<uint8_t>(opcode);
+}
+
 /// What an instruction is, for every reader that steps over code.
 enum class OpcodeClass : uint8_t {
   END,
@@ -77,7 +82,9 @@ struct InstructionInfo {
   OpcodeClass kind;
 };
 
-/// The instructions in opcode order; one row per opcode of `Opcode`.
+/// The instructions in opcode order; one row per opcode of `Opcode`, in the
+/// same order. Every reader and writer of code takes operand layouts from
+/// here.
 extern const InstructionInfo InstructionSet[42];
 
 /// The row of `byte`, or null when it is no opcode.

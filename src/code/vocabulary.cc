@@ -1,8 +1,12 @@
 #include "code/vocabulary.h"
 
+#include <cstring>
+
 #include "code/instruction_set.h"
 
 namespace pincomp {
+
+using enum Opcode;
 
 // clang-format off
 const NameTableRow ControlCharNames[35] = {
@@ -44,11 +48,11 @@ const NameTableRow ControlCharNames[35] = {
 };
 
 const NameTableRow OutputKeywords[6] = {
-    {"BYTE",    OUT_BYTE},
-    {"WORD_LH", OUT_WORD_LH},
-    {"WORD_HL", OUT_WORD_HL},
-    {"LONG_LH", OUT_LONG_LH},
-    {"LONG_HL", OUT_LONG_HL},
+    {"BYTE",    ByteOf(OUT_BYTE)},
+    {"WORD_LH", ByteOf(OUT_WORD_LH)},
+    {"WORD_HL", ByteOf(OUT_WORD_HL)},
+    {"LONG_LH", ByteOf(OUT_LONG_LH)},
+    {"LONG_HL", ByteOf(OUT_LONG_HL)},
     {nullptr,   0},
 };
 
@@ -71,6 +75,87 @@ const NameTableRow OperandNames[17] = {
     {"POS_Y",     16},
     {nullptr,      0},
 };
+
+constexpr OperatorUse PREFIX = OperatorUse::PREFIX;
+constexpr OperatorUse CHAIN = OperatorUse::CHAIN;
+constexpr OperatorUse PAIR = OperatorUse::PAIR;
+
+const OperatorRow Operators[15] = {
+    {"-",     NEG,   PREFIX},
+    {"~",     NOT,   PREFIX},
+    {">>",    SHR,   PAIR},
+    {"<<",    SHL,   PAIR},
+    {"<",     LESS,  PAIR},
+    {"=",     EQUAL, PAIR},
+    {"+",     ADD,   CHAIN},
+    {"-",     SUB,   CHAIN},
+    {"*",     MUL,   CHAIN},
+    {"/",     DIV,   CHAIN},
+    {"%",     MOD,   CHAIN},
+    {"&",     AND,   CHAIN},
+    {"|",     OR,    CHAIN},
+    {"^",     XOR,   CHAIN},
+    {nullptr, END,   PREFIX},
+};
+
+const PushWidth PushWidths[3] = {
+    // largest    bytes  decimal     hex
+    {0xFF,        1,     PUSH_B_DEC, PUSH_B_HEX},
+    {0xFFFF,      2,     PUSH_W_DEC, PUSH_W_HEX},
+    {0xFFFFFFFF,  4,     PUSH_L_DEC, PUSH_L_HEX},
+};
+
+const PositionReference PositionReferences[6] = {
+    // name   counted  largest offset  output       shift  old opcode
+    {"D",     true,    65535,          OUT_DEC,     0,     OLD_DEC},
+    {"LH",    false,   65535,          OUT_WORD_LH, 0,     OLD_LH},
+    {"HL",    false,   65535,          OUT_WORD_HL, 0,     OLD_HL},
+    {"L",     false,   255,            OUT_BYTE,    0,     OLD_L},
+    {"H",     false,   255,            OUT_BYTE,    8,     OLD_H},
+    {nullptr, false,   0,              END,         0,     END},
+};
 // clang-format on
+
+const OperatorRow* FindOperator(Opcode opcode) {
+  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
+    if (row->opcode == opcode) return row;
+  }
+  return nullptr;
+}
+
+const char* OperatorText(Opcode opcode) {
+  const OperatorRow* row = FindOperator(opcode);
+  return row != nullptr ? row->text : nullptr;
+}
+
+const OperatorRow* MatchGroupOperator(const char* text) {
+  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
+    if (row->use == OperatorUse::PREFIX) continue;
+    size_t length = std::strlen(row->text);
+    if (std::strncmp(text, row->text, length) == 0) return row;
+  }
+  return nullptr;
+}
+
+const PushWidth& PushWidthOf(uint32_t value) {
+  for (const PushWidth& width : PushWidths) {
+    if (value <= width.largest) return width;
+  }
+  return PushWidths[2];
+}
+
+const PositionReference* FindReferenceByOld(Opcode old) {
+  for (const PositionReference* row = PositionReferences; row->name != nullptr; ++row) {
+    if (row->oldOpcode == old) return row;
+  }
+  return nullptr;
+}
+
+const PositionReference* FindReferenceByOutput(Opcode output, uint32_t shift) {
+  for (const PositionReference* row = PositionReferences; row->name != nullptr; ++row) {
+    if (row->output == output && row->shift == shift) return row;
+  }
+  return nullptr;
+}
 
 }  // namespace pincomp

@@ -1,9 +1,16 @@
 #ifndef PINCOMP_CODE_VOCABULARY_H_
 #define PINCOMP_CODE_VOCABULARY_H_
 
+#include <cstdint>
+
+#include "code/instruction_set.h"
 #include "model/name_table.h"
 
 namespace pincomp {
+
+// The words of the code-sequence and expression languages. Each table is
+// read in both directions: by the compilers from text to code, and by the
+// decompilers and the old-format conversion from code back to text.
 
 /// Control-character names and their bytes; TAB stands before HT, so that
 /// byte 9 prints as TAB.
@@ -15,6 +22,70 @@ extern const NameTableRow OutputKeywords[6];
 /// The driver parameters that expressions read; values are the numbers that
 /// follow PUSH_PARAM.
 extern const NameTableRow OperandNames[17];
+
+/// Where an operator of an expression stands.
+enum class OperatorUse : uint8_t {
+  PREFIX,  // before one operand
+  CHAIN,   // between the operands of a group, any number of times
+  PAIR,    // between the two operands of a group, once
+};
+
+/// One operator of expressions.
+struct OperatorRow {
+  const char* text;  // null in the row that ends the table
+  Opcode opcode;
+  OperatorUse use;
+};
+
+/// The operators, the group operators in the order in which a text is
+/// matched (a text before every shorter text that it begins with).
+extern const OperatorRow Operators[15];
+
+/// The row of `opcode`, or null when it is no operator.
+const OperatorRow* FindOperator(Opcode opcode);
+
+/// The text of an operator's opcode (the name of an operator), or null.
+const char* OperatorText(Opcode opcode);
+
+/// The group operator (CHAIN or PAIR) that `text` begins with, or null.
+const OperatorRow* MatchGroupOperator(const char* text);
+
+/// How a constant is pushed: the narrowest width that holds its value.
+struct PushWidth {
+  uint32_t largest;  // the largest value of this width
+  uint8_t bytes;     // operand bytes
+  Opcode decimal;    // the push of a constant written in decimal
+  Opcode hex;        // the push of a constant written in hex
+};
+extern const PushWidth PushWidths[3];
+
+/// The narrowest push that holds `value`.
+const PushWidth& PushWidthOf(uint32_t value);
+
+/// A position reference: a word of the code-sequence language that outputs
+/// the implicit parameter p, times a factor f, plus an offset o. In code it
+/// is the expression
+///   PUSH_PARAM p, [push f, MUL], [push |o|, ADD or SUB],
+///   [PUSH_B_DEC shift, SHR], output [digit count]
+/// and in the old format [OLD_FACTOR f], `oldOpcode` [digit count] o.
+struct PositionReference {
+  const char* name;        // null in the row that ends the table
+  bool counted;            // a digit count follows: the name and 1 to 9 (D3), OUT_DEC n
+  uint32_t largestOffset;  // of the offset's magnitude in the source
+  Opcode output;           // OUT_BYTE, OUT_WORD_LH, OUT_WORD_HL or OUT_DEC
+  uint8_t shift;           // bits shifted away before the output; 0 for none
+  Opcode oldOpcode;        // OLD_L, OLD_H, OLD_LH, OLD_HL or OLD_DEC
+};
+
+/// The position references in the order in which the compiler tries a word.
+extern const PositionReference PositionReferences[6];
+
+/// The reference that the old instruction `old` stands for, or null.
+const PositionReference* FindReferenceByOld(Opcode old);
+
+/// The reference whose code ends in `output` after a shift of `shift` bits,
+/// or null.
+const PositionReference* FindReferenceByOutput(Opcode output, uint32_t shift);
 
 }  // namespace pincomp
 

@@ -11,6 +11,7 @@
 namespace pincomp {
 
 char Command = 0;
+const CommandRow* CurrentCommand = nullptr;
 bool OldFormat = false;
 bool Quiet = false;
 std::string InputName;
@@ -31,9 +32,21 @@ constexpr const char* USAGE_TEXT =
     "  -o  Create old format output file\n"
     "  -q  Don't display logo\n";
 
-constexpr const char* COMMAND_LETTERS = "abcdrT";
-
 }  // namespace
+
+const char* const LOGO =
+    "pincomp -- Version " PINCOMP_VERSION " -- Copyright (c) the pincomp authors\n";
+
+bool SelectCommand(char letter, std::span<const CommandRow> commands) {
+  for (const CommandRow& row : commands) {
+    if (row.letter == letter) {
+      Command = letter;
+      CurrentCommand = &row;
+      return true;
+    }
+  }
+  return false;
+}
 
 void ShowLogo() {
   if (!Quiet) {
@@ -46,14 +59,15 @@ void ShowLogo() {
 void Usage() {
   Quiet = false;
   ShowLogo();
-  throw ProgramExit{1, USAGE_TEXT};
+  throw ProgramExit{STATUS_USAGE, USAGE_TEXT};
 }
 
-void ParseCommandLine(int argc, const char* const* argv) {
+void ParseCommandLine(int argc, const char* const* argv, std::span<const CommandRow> commands) {
   SwitchChars = "-/";
   PrintOptionErrors = false;
   OptionIndex = 0;
   Command = 0;
+  CurrentCommand = nullptr;
   OldFormat = false;
 
   for (int letter; (letter = getopt(argc, argv, OPTION_LETTERS)) != OPTIONS_END;) {
@@ -61,15 +75,14 @@ void ParseCommandLine(int argc, const char* const* argv) {
       OldFormat = true;
     } else if (letter == 'q') {
       Quiet = true;
-    } else if (letter != '?' && std::strchr(COMMAND_LETTERS, letter) != nullptr) {
-      if (Command != 0) Usage();
-      Command = static_cast<char>(letter);
-    } else {
+    } else if (letter == '?' || Command != 0 ||
+               !SelectCommand(static_cast<char>(letter), commands)) {
       Usage();
     }
   }
-  if (Command == 0) Usage();
-  if (Command == 'T') return;
+  if (CurrentCommand == nullptr) Usage();
+  const CommandRow& command = *CurrentCommand;
+  if (!command.takesFiles) return;
 
   int files = argc - OptionIndex;
   if (files == 1) {
@@ -77,20 +90,20 @@ void ParseCommandLine(int argc, const char* const* argv) {
     if (std::strcmp(name, "-") == 0) Usage();
     InputName = name;
     OutputName = name;
-    if (Command == 'c') StripExtension(OutputName);
-    if (Command == 'd') StripExtension(InputName);
+    if (command.stripName == StripName::OUTPUT) StripExtension(OutputName);
+    if (command.stripName == StripName::INPUT) StripExtension(InputName);
   } else if (files == 2) {
     InputName = argv[OptionIndex];
     OutputName = argv[OptionIndex + 1];
   } else {
     Usage();
   }
-  if (Command == 'c' || Command == 'r') AddDefaultExtension(OutputName, "dot");
-  if (Command == 'd' || Command == 'r') AddDefaultExtension(InputName, "dot");
+  if (command.dotOutput) AddDefaultExtension(OutputName, "dot");
+  if (command.dotInput) AddDefaultExtension(InputName, "dot");
   if (InputName == OutputName) Usage();
-  // Commands a and b open their output before they read their input, so an
-  // output that is the input under another name would destroy it.
-  if ((Command == 'a' || Command == 'b') && OutputIsInput()) Usage();
+  // A command that opens its output before it reads its input would destroy
+  // an input that is the output under another name.
+  if (command.guardsInput && OutputIsInput()) Usage();
 }
 
 }  // namespace pincomp

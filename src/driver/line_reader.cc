@@ -22,7 +22,8 @@ bool ReadLine() {
     LineBuf += static_cast<char>(c);
   }
   if (!any) {
-    if (InFile.ReadFailed()) Fatal(204, "Cannot read input file `%s'", InputName.c_str());
+    if (InFile.ReadFailed())
+      Fatal(STATUS_IO_ERROR, "Cannot read input file `%s'", InputName.c_str());
     return false;
   }
   size_t nul = LineBuf.find('\0');
@@ -38,10 +39,6 @@ const char* SkipBlanks(const char* text) {
 
 bool IsItemEnd(char c) {
   return c == ' ' || c == '\t' || c == '\0';
-}
-
-void LineError(const char* message) {
-  Fatal(3, "%s in line %ld", message, static_cast<long>(LineNo));
 }
 
 const char* NextContentLine() {

@@ -26,9 +26,6 @@ const char* SkipBlanks(const char* text);
 /// True for what ends an item or a value: a blank, a tab or the line's end.
 bool IsItemEnd(char c);
 
-/// Ends the run with status 3 and "<message> in line <LineNo>".
-[[noreturn]] void LineError(const char* message);
-
 }  // namespace pincomp
 
 #endif  // PINCOMP_DRIVER_LINE_READER_H_

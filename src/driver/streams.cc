@@ -17,33 +17,6 @@ Stream OutFile;
 
 namespace {
 
-// How each command reads its input and writes its output, and whether the
-// name "-" means a standard stream there.
-struct StreamRule {
-  char command;
-  StreamMode input;
-  bool dash_is_stdin;
-  StreamMode output;
-  bool dash_is_stdout;
-};
-
-constexpr StreamRule STREAM_RULES[] = {
-    //  input                    output
-    {'a', StreamMode::BINARY, false, StreamMode::TEXT, true},
-    {'b', StreamMode::TEXT, true, StreamMode::BINARY, false},
-    {'c', StreamMode::TEXT, true, StreamMode::BINARY, false},
-    {'d', StreamMode::BINARY, false, StreamMode::TEXT, true},
-    {'r', StreamMode::BINARY, false, StreamMode::BINARY, false},
-    {'T', StreamMode::TEXT, true, StreamMode::TEXT, true},
-};
-
-const StreamRule& RuleOf(char command) {
-  for (const StreamRule& rule : STREAM_RULES) {
-    if (rule.command == command) return rule;
-  }
-  InternalError(5);
-}
-
 // Where a name leads: a standard stream, or a path. The devices NUL and CON
 // are this system's null device and terminal; the other reserved names have
 // no counterpart here and stay ordinary file names.
@@ -63,11 +36,19 @@ Place Locate(const std::string& name, bool dash_is_standard, std::FILE* standard
 }
 
 Place InputPlace() {
-  return Locate(InputName, RuleOf(Command).dash_is_stdin, stdin);
+  return Locate(InputName, CurrentCommand->dashIsStdin, stdin);
 }
 
 Place OutputPlace() {
-  return Locate(OutputName, RuleOf(Command).dash_is_stdout, stdout);
+  return Locate(OutputName, CurrentCommand->dashIsStdout, stdout);
+}
+
+// Opens `place` with `mode_text` ("rb" or "wb"); a standard stream is
+// borrowed. The stream is closed when nothing could be opened.
+Stream OpenPlace(const Place& place, const char* mode_text, StreamMode mode) {
+  if (place.standard != nullptr) return Stream::Borrowed(place.standard, mode);
+  std::FILE* file = std::fopen(place.path.c_str(), mode_text);
+  return file != nullptr ? Stream(file, mode) : Stream();
 }
 
 bool StatOf(const Place& place, struct stat* info) {
@@ -78,28 +59,20 @@ bool StatOf(const Place& place, struct stat* info) {
 }  // namespace
 
 void OpenInput() {
-  Place place = InputPlace();
-  std::FILE* file =
-      place.standard != nullptr ? place.standard : std::fopen(place.path.c_str(), "rb");
-  if (file == nullptr) Fatal(1, "Cannot open input file `%s'", InputName.c_str());
-  InFile = Stream(file, RuleOf(Command).input);
+  InFile = OpenPlace(InputPlace(), "rb", CurrentCommand->input);
+  if (!InFile.IsOpen()) Fatal(STATUS_USAGE, "Cannot open input file `%s'", InputName.c_str());
 }
 
 void OpenOutput() {
-  Place place = OutputPlace();
-  std::FILE* file =
-      place.standard != nullptr ? place.standard : std::fopen(place.path.c_str(), "wb");
-  if (file == nullptr) Fatal(1, "Cannot open output file `%s'", OutputName.c_str());
-  OutFile = Stream(file, RuleOf(Command).output);
-  OutColumn = 0;
-  BlankPending = false;
-  WrapEnabled = false;
+  OutFile = OpenPlace(OutputPlace(), "wb", CurrentCommand->output);
+  if (!OutFile.IsOpen()) Fatal(STATUS_USAGE, "Cannot open output file `%s'", OutputName.c_str());
+  ResetWriter();
 }
 
 void CloseOutput() {
   if (!OutFile.IsOpen()) return;
   if (!OutFile.Close()) {
-    Fatal(204, "Cannot write to output file `%s'", OutputName.c_str());
+    Fatal(STATUS_IO_ERROR, "Cannot write to output file `%s'", OutputName.c_str());
   }
 }
 

@@ -1,7 +1,7 @@
 #ifndef PINCOMP_DRIVER_STREAMS_H_
 #define PINCOMP_DRIVER_STREAMS_H_
 
-#include "driver/text_stream.h"
+#include "driver/stream.h"
 
 namespace pincomp {
 

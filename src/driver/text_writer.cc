@@ -27,7 +27,7 @@ void PutText(const char* format, ...) {
     // A byte list breaks with a plain line end; everything else with a
     // continuation that the compiler reads back. The pending blank is not
     // written, though the count includes it.
-    if (Command == 'a') {
+    if (CurrentCommand->lineBreak == LineBreak::PLAIN) {
       OutFile.Write("\n");
       OutColumn = width;
     } else {
@@ -39,6 +39,12 @@ void PutText(const char* format, ...) {
   if (BlankPending) OutFile.PutByte(' ');
   OutFile.Write(item);
   BlankPending = false;
+}
+
+void ResetWriter() {
+  OutColumn = 0;
+  BlankPending = false;
+  WrapEnabled = false;
 }
 
 void EndLine() {

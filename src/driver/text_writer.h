@@ -18,6 +18,10 @@ void PutText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// Ends the current output line.
 void EndLine();
 
+/// Starts the writer afresh for a new output: column 0, no blank pending,
+/// wrapping off.
+void ResetWriter();
+
 }  // namespace pincomp
 
 #endif  // PINCOMP_DRIVER_TEXT_WRITER_H_

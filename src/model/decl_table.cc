@@ -5,9 +5,9 @@
 namespace pincomp {
 namespace {
 
-constexpr Requirement R = REQUIRED;
-constexpr Requirement O = OPTIONAL;
-constexpr Requirement F = FORBIDDEN;
+constexpr Requirement R = Requirement::REQUIRED;
+constexpr Requirement O = Requirement::OPTIONAL;
+constexpr Requirement F = Requirement::FORBIDDEN;
 constexpr uint8_t OPT = OPTIONAL_VALUE;
 
 // clang-format off
@@ -28,63 +28,66 @@ constexpr int16_t ALIGN_WIDTHS[] = {3, 1, 2, 4};
 
 }  // namespace
 
+using enum DeclKind;
+using enum DotField;
+
 // Continuation rows (empty name) carry the next value of the line of the
 // named row above them.
 // clang-format off
 DeclEntry DeclTable[DECL_TABLE_ROWS + 1] = {
-    // name               target  kind     flags aux default  DOT, BITMAP, DOT_HORZ   seen
-    {"COMMENT",               92, STRING,  OPT,   0,   0,   {O, O, O}, 0},
-    {"TYPE",                  12, KEYWORD, 0,     3,   0,   {O, R, R}, 0},
-    {"ENV_NAME",              96, STRING,  0,     0,   0,   {R, R, R}, 0},
-    {"LOG_NAME",             100, STRING,  0,     0,   0,   {R, R, R}, 0},
-    {"FONT_PATH",            104, STRING,  0,     0,   0,   {R, R, R}, 0},
-    {"VF_PATH",              152, STRING,  OPT,   0,   0,   {O, O, O}, 0},
-    {"PAGE_WIDTH",           108, DIMEN,   0,     0,   0,   {R, R, R}, 0},
-    {"PAGE_HEIGHT",          112, DIMEN,   0,     0,   0,   {R, R, R}, 0},
-    {"FORM_LENGTH",          116, DIMEN,   OPT,   0,   0,   {O, F, O}, 0},
-    {"RESOLUTION",            14, NUMBER,  0,     1,   0,   {R, R, R}, 0},
-    {"",                      16, NUMBER,  0,     1,   0,   {R, R, R}, 0},
-    {"COLUMNS",               18, NUMBER,  0,     1,   0,   {R, F, R}, 0},
-    {"ONE_LINE_FEED",         20, NUMBER,  OPT,   1,   0,   {R, F, R}, 0},
-    {"BLANK_WIDTH",           22, NUMBER,  OPT,   4,   0,   {R, F, F}, 0},
-    {"METHOD",                24, NUMBER,  0,     6,   0,   {R, F, F}, 0},
-    {"",                      26, NUMBER,  0,     2,   0,   {R, F, F}, 0},
-    {"MAX_WIDTH",             28, NUMBER,  OPT,   1,   0,   {R, F, R}, 0},
-    {"",                      30, NUMBER,  OPT,   1,   0,   {R, F, R}, 0},
-    {"PINS",                  32, NUMBER,  0,     5,   0,   {R, F, F}, 0},
-    {"",                      34, NUMBER,  0,     5,   0,   {R, F, F}, 0},
-    {"MAX_LF",                36, NUMBER,  0,     1,   0,   {R, F, R}, 0},
-    {"VMU",                   60, NUMBER,  0,     7,   0,   {O, F, O}, 0},
-    {"FF_METHOD",             38, KEYWORD, 0,     0,   2,   {R, F, R}, 0},
-    {"S_OPTION",              40, KEYWORD, 0,     1,   0,   {R, F, R}, 0},
-    {"INIT1",                120, CODE,    0,     0,   0,   {R, F, R}, 0},
-    {"INIT2",                124, CODE,    0,     0,   0,   {R, F, R}, 0},
-    {"EXIT",                 128, CODE,    0,     0,   0,   {R, F, R}, 0},
-    {"GRAPH_MODE",           132, CODE,    0,     0,   0,   {R, F, O}, 0},
-    {"GRAPH_END",            136, CODE,    0,     0,   0,   {R, F, O}, 0},
-    {"LINE_FEED",            140, CODE,    0,     0,   0,   {R, F, R}, 0},
-    {"FORM_FEED",            148, CODE,    0,     0,   0,   {R, F, R}, 0},
-    {"POS_X",                144, CODE,    0,     0,   0,   {R, F, R}, 0},
-    {"POS_Y",                188, CODE,    0,     0,   0,   {O, F, O}, 0},
-    {"DOUBLE_SIDED_LONG",    180, CODE,    0,     0,   0,   {O, F, O}, 0},
-    {"DOUBLE_SIDED_SHORT",   184, CODE,    0,     0,   0,   {O, F, O}, 0},
-    {"ALIGN_WIDTH",           58, CHOICE,  0,     0,   0,   {F, R, F}, 0},
-    {"BITS",                  44, NUMBER,  0,     5,   0,   {F, R, R}, 0},
-    {"",                      46, NUMBER,  0,     5,   0,   {F, R, R}, 0},
-    {"FIRST_BYTE",            48, KEYWORD, 0,     5,   0,   {F, R, R}, 0},
-    {"",                      50, KEYWORD, 0,     6,   0,   {F, R, R}, 0},
-    {"COMPRESS",              42, KEYWORD, 0,     2,   0,   {F, R, F}, 0},
-    {"EXTENSION",            160, STRING,  OPT,   0,   0,   {F, R, F}, 0},
-    {"HEADER",               164, CODE,    0,     0,   0,   {F, R, F}, 0},
-    {"TRAILER",              168, CODE,    0,     0,   0,   {F, R, F}, 0},
-    {"ROW_BEGIN",            172, CODE,    0,     0,   0,   {F, R, R}, 0},
-    {"ROW_END",              176, CODE,    0,     0,   0,   {F, R, R}, 0},
-    {"CHECKSUM",              52, NUMBER,  0,     0,   0,   {F, R, F}, 0},
-    {"",                      54, NUMBER,  0,     0,   0,   {F, R, F}, 0},
-    {"",                      56, KEYWORD, 0,     4,   0,   {F, R, F}, 0},
-    {"",                      76, LONG,    0,     0,   0,   {F, R, F}, 0},
-    {"",                     156, EXPR,    0,     0,   0,   {F, R, F}, 0},
-    {nullptr,                  0, STRING,  0,     0,   0,   {R, R, R}, 0},
+    // name                target               kind     flags aux default  DOT, BITMAP, DOT_HORZ  seen
+    {"COMMENT",            COMMENT,             STRING,  OPT, 0, 0, {O, O, O}, 0},
+    {"TYPE",               TYPE,                KEYWORD, 0,   3, 0, {O, R, R}, 0},
+    {"ENV_NAME",           ENV_NAME,            STRING,  0,   0, 0, {R, R, R}, 0},
+    {"LOG_NAME",           LOG_NAME,            STRING,  0,   0, 0, {R, R, R}, 0},
+    {"FONT_PATH",          FONT_PATH,           STRING,  0,   0, 0, {R, R, R}, 0},
+    {"VF_PATH",            VF_PATH,             STRING,  OPT, 0, 0, {O, O, O}, 0},
+    {"PAGE_WIDTH",         PAGE_WIDTH,          DIMEN,   0,   0, 0, {R, R, R}, 0},
+    {"PAGE_HEIGHT",        PAGE_HEIGHT,         DIMEN,   0,   0, 0, {R, R, R}, 0},
+    {"FORM_LENGTH",        FORM_LENGTH,         DIMEN,   OPT, 0, 0, {O, F, O}, 0},
+    {"RESOLUTION",         RESOLUTION_1,        NUMBER,  0,   1, 0, {R, R, R}, 0},
+    {"",                   RESOLUTION_2,        NUMBER,  0,   1, 0, {R, R, R}, 0},
+    {"COLUMNS",            COLUMNS,             NUMBER,  0,   1, 0, {R, F, R}, 0},
+    {"ONE_LINE_FEED",      ONE_LINE_FEED,       NUMBER,  OPT, 1, 0, {R, F, R}, 0},
+    {"BLANK_WIDTH",        BLANK_WIDTH,         NUMBER,  OPT, 4, 0, {R, F, F}, 0},
+    {"METHOD",             METHOD_1,            NUMBER,  0,   6, 0, {R, F, F}, 0},
+    {"",                   METHOD_2,            NUMBER,  0,   2, 0, {R, F, F}, 0},
+    {"MAX_WIDTH",          MAX_WIDTH_1,         NUMBER,  OPT, 1, 0, {R, F, R}, 0},
+    {"",                   MAX_WIDTH_2,         NUMBER,  OPT, 1, 0, {R, F, R}, 0},
+    {"PINS",               PINS_1,              NUMBER,  0,   5, 0, {R, F, F}, 0},
+    {"",                   PINS_2,              NUMBER,  0,   5, 0, {R, F, F}, 0},
+    {"MAX_LF",             MAX_LF,              NUMBER,  0,   1, 0, {R, F, R}, 0},
+    {"VMU",                VMU,                 NUMBER,  0,   7, 0, {O, F, O}, 0},
+    {"FF_METHOD",          FF_METHOD,           KEYWORD, 0,   0, 2, {R, F, R}, 0},
+    {"S_OPTION",           S_OPTION,            KEYWORD, 0,   1, 0, {R, F, R}, 0},
+    {"INIT1",              INIT1,               CODE,    0,   0, 0, {R, F, R}, 0},
+    {"INIT2",              INIT2,               CODE,    0,   0, 0, {R, F, R}, 0},
+    {"EXIT",               EXIT,                CODE,    0,   0, 0, {R, F, R}, 0},
+    {"GRAPH_MODE",         GRAPH_MODE,          CODE,    0,   0, 0, {R, F, O}, 0},
+    {"GRAPH_END",          GRAPH_END,           CODE,    0,   0, 0, {R, F, O}, 0},
+    {"LINE_FEED",          LINE_FEED,           CODE,    0,   0, 0, {R, F, R}, 0},
+    {"FORM_FEED",          FORM_FEED,           CODE,    0,   0, 0, {R, F, R}, 0},
+    {"POS_X",              POS_X,               CODE,    0,   0, 0, {R, F, R}, 0},
+    {"POS_Y",              POS_Y,               CODE,    0,   0, 0, {O, F, O}, 0},
+    {"DOUBLE_SIDED_LONG",  DOUBLE_SIDED_LONG,   CODE,    0,   0, 0, {O, F, O}, 0},
+    {"DOUBLE_SIDED_SHORT", DOUBLE_SIDED_SHORT,  CODE,    0,   0, 0, {O, F, O}, 0},
+    {"ALIGN_WIDTH",        ALIGN_WIDTH,         CHOICE,  0,   0, 0, {F, R, F}, 0},
+    {"BITS",               BITS_1,              NUMBER,  0,   5, 0, {F, R, R}, 0},
+    {"",                   BITS_2,              NUMBER,  0,   5, 0, {F, R, R}, 0},
+    {"FIRST_BYTE",         FIRST_BYTE_1,        KEYWORD, 0,   5, 0, {F, R, R}, 0},
+    {"",                   FIRST_BYTE_2,        KEYWORD, 0,   6, 0, {F, R, R}, 0},
+    {"COMPRESS",           COMPRESS,            KEYWORD, 0,   2, 0, {F, R, F}, 0},
+    {"EXTENSION",          EXTENSION,           STRING,  OPT, 0, 0, {F, R, F}, 0},
+    {"HEADER",             HEADER,              CODE,    0,   0, 0, {F, R, F}, 0},
+    {"TRAILER",            TRAILER,             CODE,    0,   0, 0, {F, R, F}, 0},
+    {"ROW_BEGIN",          ROW_BEGIN,           CODE,    0,   0, 0, {F, R, R}, 0},
+    {"ROW_END",            ROW_END,             CODE,    0,   0, 0, {F, R, R}, 0},
+    {"CHECKSUM",           CHECKSUM_1,          NUMBER,  0,   0, 0, {F, R, F}, 0},
+    {"",                   CHECKSUM_2,          NUMBER,  0,   0, 0, {F, R, F}, 0},
+    {"",                   CHECKSUM_3,          KEYWORD, 0,   4, 0, {F, R, F}, 0},
+    {"",                   CHECKSUM_4,          LONG,    0,   0, 0, {F, R, F}, 0},
+    {"",                   CHECKSUM_5,          EXPR,    0,   0, 0, {F, R, F}, 0},
+    {nullptr,              MAGIC,               STRING,  0,   0, 0, {R, R, R}, 0},
 };
 
 const NumberRange NumberRanges[8] = {

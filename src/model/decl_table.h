@@ -3,12 +3,13 @@
 
 #include <cstdint>
 
+#include "model/dot_header.h"
 #include "model/name_table.h"
 
 namespace pincomp {
 
 /// How a declaration value is read, stored and printed.
-enum DeclKind : uint8_t {
+enum class DeclKind : uint8_t {
   STRING = 0,   // text
   DIMEN = 1,    // dimension text: a number and a unit
   CODE = 2,     // code sequence
@@ -20,10 +21,10 @@ enum DeclKind : uint8_t {
 };
 
 /// Whether a printer TYPE needs a declaration.
-enum Requirement : uint16_t { REQUIRED = 0, OPTIONAL = 1, FORBIDDEN = 2 };
+enum class Requirement : uint16_t { REQUIRED = 0, OPTIONAL = 1, FORBIDDEN = 2 };
 
 /// The printer TYPEs, which index `DeclEntry::requirement`.
-enum PrinterType : uint16_t { TYPE_DOT = 0, TYPE_BITMAP = 1, TYPE_DOT_HORZ = 2 };
+enum class PrinterType : uint16_t { DOT = 0, BITMAP = 1, DOT_HORZ = 2 };
 inline constexpr int PRINTER_TYPES = 3;
 
 /// `DeclEntry::flags`: the value may be left out.
@@ -33,7 +34,7 @@ inline constexpr uint8_t OPTIONAL_VALUE = 0x01;
 /// line of the nearest named row above it with one more value.
 struct DeclEntry {
   const char* name;  // null in the row that ends the table
-  uint16_t target;   // offset of the value's field in the DotHeader
+  DotField target;   // the value's field in the DotHeader
   DeclKind kind;
   uint8_t flags;  // OPTIONAL_VALUE
   uint16_t aux;   // index into NumberRanges, ChoiceLists or KeywordLists

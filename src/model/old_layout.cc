@@ -2,67 +2,70 @@
 
 namespace pincomp {
 
-uint8_t OldDotHeader[OLD_DOT_HEADER_SIZE];
-uint8_t VfPathBlock[VF_PATH_BLOCK_SIZE];
+uint8_t OldDotHeader[OLD_DOT_HEADER_BYTES];
+uint8_t VfPathBlock[VF_PATH_BLOCK_BYTES];
 
 int ImplicitParam = 0;
+
+using enum DeclKind;
 
 // Walked in this order by the header conversions; FORM_FEED comes before
 // POS_X although its old field lies after it. A declaration with several
 // values has one row per value that the old layout keeps.
 // clang-format off
 const OldFieldRow OldFieldMap[OLD_FIELD_MAP_ROWS + 1] = {
-    // declaration   old offset           old size  kind     DotHeader offset
-    {"COMMENT",          8,                  256, STRING,   92},
-    {"ENV_NAME",       264,                   32, STRING,   96},
-    {"LOG_NAME",       296,                  256, STRING,  100},
-    {"FONT_PATH",      552,                  256, STRING,  104},
-    {"VF_PATH",        VF_PATH_BLOCK_FIELD,  256, STRING,  152},
-    {"PAGE_WIDTH",     808,                   17, DIMEN,   108},
-    {"PAGE_HEIGHT",    825,                   17, DIMEN,   112},
-    {"FORM_LENGTH",    842,                   17, DIMEN,   116},
-    {"RESOLUTION",     860,                    0, NUMBER,   14},
-    {"RESOLUTION",     862,                    0, NUMBER,   16},
-    {"COLUMNS",        864,                    0, NUMBER,   18},
-    {"ONE_LINE_FEED",  866,                    0, NUMBER,   20},
-    {"BLANK_WIDTH",    868,                    0, NUMBER,   22},
-    {"METHOD",         870,                    0, NUMBER,   24},
-    {"METHOD",         872,                    0, NUMBER,   26},
-    {"MAX_WIDTH",      874,                    0, NUMBER,   28},
-    {"MAX_WIDTH",      876,                    0, NUMBER,   30},
-    {"PINS",           878,                    0, NUMBER,   32},
-    {"PINS",           880,                    0, NUMBER,   34},
-    {"MAX_LF",         886,                    0, NUMBER,   36},
-    {"FF_METHOD",      888,                    0, KEYWORD,  38},
-    {"S_OPTION",       890,                    0, KEYWORD,  40},
-    {"INIT1",          892,                  128, CODE,    120},
-    {"INIT2",         1020,                  128, CODE,    124},
-    {"EXIT",          1148,                  128, CODE,    128},
-    {"GRAPH_MODE",    1276,                  128, CODE,    132},
-    {"GRAPH_END",     1404,                  128, CODE,    136},
-    {"LINE_FEED",     1532,                  128, CODE,    140},
-    {"FORM_FEED",     1788,                  128, CODE,    148},
-    {"POS_X",         1660,                  128, CODE,    144},
-    {nullptr,            0,                    0, STRING,    0},
+    // declaration    old field                 old size  kind     DotHeader field
+    {"COMMENT",       OldField::COMMENT,         256, STRING,  DotField::COMMENT},
+    {"ENV_NAME",      OldField::ENV_NAME,         32, STRING,  DotField::ENV_NAME},
+    {"LOG_NAME",      OldField::LOG_NAME,        256, STRING,  DotField::LOG_NAME},
+    {"FONT_PATH",     OldField::FONT_PATH,       256, STRING,  DotField::FONT_PATH},
+    {"VF_PATH",       OldField::VF_PATH,         256, STRING,  DotField::VF_PATH},
+    {"PAGE_WIDTH",    OldField::PAGE_WIDTH,       17, DIMEN,   DotField::PAGE_WIDTH},
+    {"PAGE_HEIGHT",   OldField::PAGE_HEIGHT,      17, DIMEN,   DotField::PAGE_HEIGHT},
+    {"FORM_LENGTH",   OldField::FORM_LENGTH,      17, DIMEN,   DotField::FORM_LENGTH},
+    {"RESOLUTION",    OldField::RESOLUTION_1,      0, NUMBER,  DotField::RESOLUTION_1},
+    {"RESOLUTION",    OldField::RESOLUTION_2,      0, NUMBER,  DotField::RESOLUTION_2},
+    {"COLUMNS",       OldField::COLUMNS,           0, NUMBER,  DotField::COLUMNS},
+    {"ONE_LINE_FEED", OldField::ONE_LINE_FEED,     0, NUMBER,  DotField::ONE_LINE_FEED},
+    {"BLANK_WIDTH",   OldField::BLANK_WIDTH,       0, NUMBER,  DotField::BLANK_WIDTH},
+    {"METHOD",        OldField::METHOD_1,          0, NUMBER,  DotField::METHOD_1},
+    {"METHOD",        OldField::METHOD_2,          0, NUMBER,  DotField::METHOD_2},
+    {"MAX_WIDTH",     OldField::MAX_WIDTH_1,       0, NUMBER,  DotField::MAX_WIDTH_1},
+    {"MAX_WIDTH",     OldField::MAX_WIDTH_2,       0, NUMBER,  DotField::MAX_WIDTH_2},
+    {"PINS",          OldField::PINS_1,            0, NUMBER,  DotField::PINS_1},
+    {"PINS",          OldField::PINS_2,            0, NUMBER,  DotField::PINS_2},
+    {"MAX_LF",        OldField::MAX_LF,            0, NUMBER,  DotField::MAX_LF},
+    {"FF_METHOD",     OldField::FF_METHOD,         0, KEYWORD, DotField::FF_METHOD},
+    {"S_OPTION",      OldField::S_OPTION,          0, KEYWORD, DotField::S_OPTION},
+    {"INIT1",         OldField::INIT1,           128, CODE,    DotField::INIT1},
+    {"INIT2",         OldField::INIT2,           128, CODE,    DotField::INIT2},
+    {"EXIT",          OldField::EXIT,            128, CODE,    DotField::EXIT},
+    {"GRAPH_MODE",    OldField::GRAPH_MODE,      128, CODE,    DotField::GRAPH_MODE},
+    {"GRAPH_END",     OldField::GRAPH_END,       128, CODE,    DotField::GRAPH_END},
+    {"LINE_FEED",     OldField::LINE_FEED,       128, CODE,    DotField::LINE_FEED},
+    {"FORM_FEED",     OldField::FORM_FEED,       128, CODE,    DotField::FORM_FEED},
+    {"POS_X",         OldField::POS_X,           128, CODE,    DotField::POS_X},
+    {nullptr,         OldField::MAGIC,             0, STRING,  DotField::MAGIC},
 };
 
+// The parameter numbers are those of the expression operands.
 const ImplicitParamRow ImplicitParamTable[9] = {
-    // old offset  parameter
-    {  892,         5},   // INIT1: ONE_LF
-    { 1020,         5},   // INIT2: ONE_LF
-    { 1148,         0},   // EXIT
-    { 1276,         8},   // GRAPH_MODE: PIXELS
-    { 1404,         0},   // GRAPH_END
-    { 1532,         9},   // LINE_FEED: LINE_FEED
-    { 1788,         0},   // FORM_FEED
-    { 1660,        10},   // POS_X: POS_X
-    {    0,         0},
+    // old field             parameter
+    {OldField::INIT1,          5},   // ONE_LF
+    {OldField::INIT2,          5},   // ONE_LF
+    {OldField::EXIT,           0},
+    {OldField::GRAPH_MODE,     8},   // PIXELS
+    {OldField::GRAPH_END,      0},
+    {OldField::LINE_FEED,      9},   // LINE_FEED
+    {OldField::FORM_FEED,      0},
+    {OldField::POS_X,         10},   // POS_X
+    {OldField::MAGIC,          0},
 };
 // clang-format on
 
-const OldFieldRow* OldFieldOf(uint16_t dotOffset) {
+const OldFieldRow* OldFieldOf(DotField field) {
   for (const OldFieldRow* row = OldFieldMap; row->declaration != nullptr; ++row) {
-    if (row->dotOffset == dotOffset) return row;
+    if (row->dotField == field) return row;
   }
   return nullptr;
 }
@@ -70,8 +73,9 @@ const OldFieldRow* OldFieldOf(uint16_t dotOffset) {
 void SetImplicitParam(const OldFieldRow* row) {
   ImplicitParam = 0;
   if (row == nullptr) return;
-  for (const ImplicitParamRow* entry = ImplicitParamTable; entry->oldOffset != 0; ++entry) {
-    if (entry->oldOffset == row->oldOffset) {
+  for (const ImplicitParamRow* entry = ImplicitParamTable; entry->oldField != OldField::MAGIC;
+       ++entry) {
+    if (entry->oldField == row->oldField) {
       ImplicitParam = entry->parameter;
       return;
     }

@@ -8,26 +8,66 @@
 
 namespace pincomp {
 
-inline constexpr size_t OLD_DOT_HEADER_SIZE = 1916;
-inline constexpr size_t VF_PATH_BLOCK_SIZE = 256;
-inline constexpr size_t OLD_CODE_FIELD_SIZE = 128;
+inline constexpr size_t OLD_DOT_HEADER_BYTES = 1916;
+inline constexpr size_t VF_PATH_BLOCK_BYTES = 256;
+inline constexpr size_t OLD_CODE_FIELD_BYTES = 128;
 inline constexpr uint16_t OLD_DOT_VERSION = 1;
 
 /// The header of an old-format parameter file, byte for byte as in the file,
 /// and the block that holds its VF_PATH.
-extern uint8_t OldDotHeader[OLD_DOT_HEADER_SIZE];
-extern uint8_t VfPathBlock[VF_PATH_BLOCK_SIZE];
+extern uint8_t OldDotHeader[OLD_DOT_HEADER_BYTES];
+extern uint8_t VfPathBlock[VF_PATH_BLOCK_BYTES];
 
-/// `OldFieldRow::oldOffset` of the field that lives in the VF_PATH block.
-inline constexpr int VF_PATH_BLOCK_FIELD = -1;
+/// The fields of the OldDotHeader, by their offsets; VF_PATH lives in the
+/// block after the header.
+enum class OldField : int {
+  VF_PATH = -1,  // the VF_PATH block
+  MAGIC = 0,
+  VERSION = 4,
+  BLOCK_COUNT = 6,
+  COMMENT = 8,
+  ENV_NAME = 264,
+  LOG_NAME = 296,
+  FONT_PATH = 552,
+  PAGE_WIDTH = 808,
+  PAGE_HEIGHT = 825,
+  FORM_LENGTH = 842,
+  RESOLUTION_1 = 860,
+  RESOLUTION_2 = 862,
+  COLUMNS = 864,
+  ONE_LINE_FEED = 866,
+  BLANK_WIDTH = 868,
+  METHOD_1 = 870,
+  METHOD_2 = 872,
+  MAX_WIDTH_1 = 874,
+  MAX_WIDTH_2 = 876,
+  PINS_1 = 878,
+  PINS_2 = 880,
+  MAX_LF = 886,
+  FF_METHOD = 888,
+  S_OPTION = 890,
+  INIT1 = 892,
+  INIT2 = 1020,
+  EXIT = 1148,
+  GRAPH_MODE = 1276,
+  GRAPH_END = 1404,
+  LINE_FEED = 1532,
+  POS_X = 1660,
+  FORM_FEED = 1788,
+};
+
+/// The offset of `field` in the OldDotHeader (not for VF_PATH).
+constexpr size_t OldFieldOffset(OldField field) {
+  return static_cast<size_t>(field);
+}
 
 /// Pairs an old field with the DotHeader field of the same declaration.
 struct OldFieldRow {
   const char* declaration;  // null in the row that ends the table
-  int oldOffset;            // in OldDotHeader, or VF_PATH_BLOCK_FIELD
-  uint16_t oldSize;         // longest text with its zero byte; 128 for code; 0
+  OldField oldField;
+  uint16_t oldSize;  // longest text with its zero byte; 128 for code; 0
   DeclKind kind;
-  uint16_t dotOffset;
+  DotField dotField;
 };
 
 inline constexpr int OLD_FIELD_MAP_ROWS = 30;
@@ -36,7 +76,7 @@ extern const OldFieldRow OldFieldMap[OLD_FIELD_MAP_ROWS + 1];
 /// The parameter to which the position references of an old code field
 /// refer; 0 for none.
 struct ImplicitParamRow {
-  int oldOffset;  // 0 in the row that ends the table
+  OldField oldField;  // MAGIC in the row that ends the table
   uint8_t parameter;
 };
 extern const ImplicitParamRow ImplicitParamTable[9];
@@ -45,8 +85,8 @@ extern const ImplicitParamRow ImplicitParamTable[9];
 /// sequence being compiled or converted refer to; 0 for none.
 extern int ImplicitParam;
 
-/// The OldFieldMap row of the DotHeader field at `dotOffset`, or null.
-const OldFieldRow* OldFieldOf(uint16_t dotOffset);
+/// The OldFieldMap row of the DotHeader field `field`, or null.
+const OldFieldRow* OldFieldOf(DotField field);
 
 /// Sets `ImplicitParam` for the old field of `row` (0 for no row or none).
 void SetImplicitParam(const OldFieldRow* row);

@@ -21,13 +21,20 @@ namespace {
 // bytes find room.
 constexpr uint32_t POOL_GROWTH = 128;
 
+// The opcode that ends every code sequence.
+constexpr uint8_t END_OF_SEQUENCE = 0x00;
+
+bool LiteralsToOutput() {
+  return CurrentCommand->literals == LiteralSink::OUTPUT;
+}
+
 }  // namespace
 
 uint16_t PoolAppend(const void* bytes, uint16_t count) {
   if (uint32_t{PoolUsed} + count > PoolCapacity) {
     uint32_t step = count >= POOL_GROWTH ? count : POOL_GROWTH;
     if (PoolCapacity + step > POOL_LIMIT) step = count;
-    if (PoolCapacity + step > POOL_LIMIT) Fatal(204, "Table overflow");
+    if (PoolCapacity + step > POOL_LIMIT) Fatal(STATUS_IO_ERROR, "Table overflow");
     PoolCapacity = static_cast<uint16_t>(PoolCapacity + step);
     Pool = static_cast<uint8_t*>(XRealloc(Pool, PoolCapacity));
   }
@@ -44,23 +51,39 @@ void PoolReset() {
   PoolCapacity = 0;
 }
 
+void PoolAdopt(uint8_t* storage, uint16_t size) {
+  PoolReset();
+  Pool = storage;
+  PoolUsed = size;
+  PoolCapacity = size;
+}
+
+char* PoolTextToEdit(uint16_t offset) {
+  return reinterpret_cast<char*>(Pool + offset);
+}
+
 void CodeBegin(PoolRef* ref) {
   if (ref != nullptr) *ref = {0, PoolAppend(nullptr, 0)};
   CodeCount = 0;
 }
 
 void CodeByte(uint8_t byte) {
-  if (Command == 'b') return;
+  if (LiteralsToOutput()) return;
   ++CodeCount;
   PoolAppend(&byte, 1);
 }
 
 void DataByte(uint8_t byte) {
-  if (Command == 'b') {
+  if (LiteralsToOutput()) {
     OutFile.PutByte(byte);
     return;
   }
   CodeByte(byte);
+}
+
+void CodeEnd(PoolRef* ref) {
+  CodeByte(END_OF_SEQUENCE);
+  if (ref != nullptr) ref->length = CodeCount;
 }
 
 }  // namespace pincomp

@@ -3,9 +3,15 @@
 
 #include <cstdint>
 
-#include "model/dot_header.h"
-
 namespace pincomp {
+
+/// A value in the pool: length (a text's counts its zero byte, a code
+/// sequence's its END) and offset from the pool's first byte. Length 0 with
+/// offset 0 marks a field without a value.
+struct PoolRef {
+  uint16_t length = 0;
+  uint16_t offset = 0;
+};
 
 /// The pool never grows beyond this many bytes.
 inline constexpr uint32_t POOL_LIMIT = 65535;
@@ -16,21 +22,36 @@ extern uint16_t PoolCapacity;  // bytes allocated
 extern uint16_t CodeCount;     // bytes emitted into the current sequence
 
 /// Appends `count` bytes (growing by at least 128 at a time, never beyond
-/// 65535: "Table overflow", status 204); returns where they start.
+/// 65535: "Table overflow", status 204); returns where they start. Every
+/// address into the pool is void after an append: hold offsets instead.
 uint16_t PoolAppend(const void* bytes, uint16_t count);
 
 /// Empties the pool and gives up its storage.
 void PoolReset();
 
+/// Replaces the pool by `storage` (a block from `XMalloc` holding `size`
+/// bytes read from a file), which the pool then owns; it is full.
+void PoolAdopt(uint8_t* storage, uint16_t size);
+
+/// The text at `offset`, for the one change the compiler makes to a text
+/// after storing it (upper-casing it in place).
+char* PoolTextToEdit(uint16_t offset);
+
 /// Starts a code sequence: `ref` (if given) gets length 0 and the pool's
 /// end as offset; `CodeCount` becomes 0.
 void CodeBegin(PoolRef* ref);
 
-/// Emits an instruction byte; under command b it is dropped.
+/// Emits an instruction byte; it is dropped where literal bytes go to the
+/// output file.
 void CodeByte(uint8_t byte);
 
-/// Emits a literal data byte; under command b it goes straight to `OutFile`.
+/// Emits a literal data byte; it goes straight to `OutFile` where the
+/// command says so.
 void DataByte(uint8_t byte);
+
+/// Ends the code sequence begun by `CodeBegin`: emits END and stores
+/// `CodeCount` as `ref`'s length (if given).
+void CodeEnd(PoolRef* ref);
 
 }  // namespace pincomp
 

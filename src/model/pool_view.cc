@@ -9,12 +9,12 @@ namespace pincomp {
 namespace {
 
 [[noreturn]] void DamagedPool() {
-  Fatal(205, "Invalid DOT file (case 2)");
+  Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 2)");
 }
 
 // The bytes that a number field of the old layout occupies.
 uint16_t NumberWidth(DeclKind kind) {
-  return kind == LONG ? 4 : 2;
+  return kind == DeclKind::LONG ? 4 : 2;
 }
 
 std::string_view TextOf(std::span<const uint8_t> bytes) {
@@ -39,9 +39,9 @@ std::string_view PoolText(PoolRef ref) {
 }
 
 std::span<const uint8_t> OldField(const OldFieldRow& row) {
-  if (row.oldOffset == VF_PATH_BLOCK_FIELD) return {VfPathBlock, row.oldSize};
+  if (row.oldField == OldField::VF_PATH) return {VfPathBlock, row.oldSize};
   uint16_t size = row.oldSize != 0 ? row.oldSize : NumberWidth(row.kind);
-  return {OldDotHeader + row.oldOffset, size};
+  return {OldDotHeader + OldFieldOffset(row.oldField), size};
 }
 
 std::string_view OldText(const OldFieldRow& row) {

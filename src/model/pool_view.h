@@ -5,14 +5,16 @@
 #include <span>
 #include <string_view>
 
-#include "model/dot_header.h"
 #include "model/old_layout.h"
+#include "model/pool.h"
 
 namespace pincomp {
 
 // The one way in which readers of a parameter file reach into the pool and
 // the old fields: nothing outside them is ever read, and a damaged file gets
-// "Invalid DOT file (case 2)" (status 205).
+// "Invalid DOT file (case 2)" (status 205). A view of the pool is valid until
+// the next append to it, which may move its storage: a reader that appends
+// while it reads holds an offset and takes a new view after each append.
 
 /// The bytes of `ref`'s pool entry; empty for a field without a value.
 std::span<const uint8_t> PoolEntry(PoolRef ref);

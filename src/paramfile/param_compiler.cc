@@ -8,16 +8,19 @@
 
 #include "code/code_compiler.h"
 #include "code/expression_compiler.h"
-#include "code/instruction_set.h"
 #include "driver/case_map.h"
 #include "driver/diagnostics.h"
 #include "driver/line_reader.h"
+#include "driver/number_scanner.h"
 #include "model/decl_table.h"
 #include "model/old_layout.h"
 #include "model/pool.h"
+#include "model/pool_view.h"
 
 namespace pincomp {
 namespace {
+
+using enum DeclKind;
 
 // The units that end a dimension, each of two lower-case letters.
 constexpr const char* DIMENSION_UNITS[] = {"px", "mm", "cm", "in", "pt",
@@ -37,10 +40,6 @@ constexpr int64_t NUMBER_MAGNITUDE_CAP = int64_t{1} << 32;
 
 // The S_OPTION keyword that a printer with horizontal pins cannot do.
 constexpr uint16_t S_OPTION_DOUBLE_STRIKE = 2;
-
-long Line() {
-  return static_cast<long>(LineNo);
-}
 
 bool IsRequired(const DeclEntry& row) {
   return (row.flags & OPTIONAL_VALUE) == 0;
@@ -111,14 +110,14 @@ void ReadValue(const DeclEntry& row) {
       } else {
         ReadDimenValue(&ref, IsRequired(row));
       }
-      SetPoolRef(DotHeader, row.target, ref);
+      SetHeaderRef(row.target, ref);
       return;
     }
     case CODE: {
       SetImplicitParam(OldFieldOf(row.target));
       PoolRef ref;
       CompileCodeSequence(&ref);
-      SetPoolRef(DotHeader, row.target, ref);
+      SetHeaderRef(row.target, ref);
       return;
     }
     case NUMBER:
@@ -130,9 +129,9 @@ void ReadValue(const DeclEntry& row) {
         LineError("Number out of range");
       }
       if (row.kind == NUMBER) {
-        SetWord(DotHeader, row.target, static_cast<uint16_t>(number.value));
+        SetHeaderWord(row.target, static_cast<uint16_t>(number.value));
       } else {
-        SetLong(DotHeader, row.target, static_cast<uint32_t>(number.value));
+        SetHeaderLong(row.target, static_cast<uint32_t>(number.value));
       }
       return;
     }
@@ -142,12 +141,12 @@ void ReadValue(const DeclEntry& row) {
       if (number.fromLine && !InChoiceList(number.value, ChoiceLists[row.aux])) {
         LineError("Illegal number");
       }
-      SetWord(DotHeader, row.target, static_cast<uint16_t>(number.value));
+      SetHeaderWord(row.target, static_cast<uint16_t>(number.value));
       return;
     }
     case KEYWORD:
       if (!IsRequired(row) && AtLineEnd()) {
-        SetWord(DotHeader, row.target, static_cast<uint16_t>(row.defaultValue));
+        SetHeaderWord(row.target, static_cast<uint16_t>(row.defaultValue));
       } else {
         ReadKeywordValue(row.target, KeywordLists[row.aux]);
       }
@@ -157,9 +156,8 @@ void ReadValue(const DeclEntry& row) {
       PoolRef ref;
       CodeBegin(&ref);
       CompileExpression();
-      CodeByte(END);
-      ref.length = CodeCount;
-      SetPoolRef(DotHeader, row.target, ref);
+      CodeEnd(&ref);
+      SetHeaderRef(row.target, ref);
       return;
     }
   }
@@ -170,16 +168,17 @@ void ReadValue(const DeclEntry& row) {
 void CompileDeclaration(const std::string& name) {
   if (name.empty()) LineError("Missing declaration");
   DeclEntry* row = FindDeclaration(name.c_str());
-  if (row == nullptr) Fatal(3, "Unknown declaration `%s' in line %ld", name.c_str(), Line());
+  if (row == nullptr) LineError(Format("Unknown declaration `%s'", name.c_str()));
   do {
     if (row->seen) {
-      Fatal(3, "Declaration `%s' used more than once (line %ld)", name.c_str(), Line());
+      LineError(Format("Declaration `%s' used more than once", name.c_str()),
+                LinePlace::PARENTHESISED);
     }
     row->seen = 1;
     ReadValue(*row);
     ++row;
   } while (row->name != nullptr && row->name[0] == '\0');
-  if (!AtLineEnd()) Fatal(3, "Unexpected characters at end of line %ld", Line());
+  if (!AtLineEnd()) LineError("Unexpected characters", LinePlace::AT_END);
 }
 
 // Gives an absent declaration's field its empty value: an empty text, a
@@ -190,17 +189,19 @@ void FillAbsent(const DeclEntry& row) {
     case DIMEN:
     case CODE:
     case EXPR: {
-      const uint8_t empty = (row.kind == CODE || row.kind == EXPR) ? END : 0;
-      SetPoolRef(DotHeader, row.target, {1, PoolAppend(&empty, 1)});
+      // An empty text is its zero byte; an empty code sequence its END, the
+      // byte 0 as well.
+      const uint8_t empty = 0;
+      SetHeaderRef(row.target, {1, PoolAppend(&empty, 1)});
       return;
     }
     case NUMBER:
     case CHOICE:
     case KEYWORD:
-      SetWord(DotHeader, row.target, static_cast<uint16_t>(row.defaultValue));
+      SetHeaderWord(row.target, static_cast<uint16_t>(row.defaultValue));
       return;
     case LONG:
-      SetLong(DotHeader, row.target, static_cast<uint16_t>(row.defaultValue));
+      SetHeaderLong(row.target, static_cast<uint16_t>(row.defaultValue));
       return;
   }
   InternalError(1);
@@ -209,46 +210,48 @@ void FillAbsent(const DeclEntry& row) {
 // Lists every declaration that the file's TYPE requires but lacks or
 // forbids but has, and fills the absent ones that it may lack.
 void CheckRequirements() {
-  const uint16_t type = GetWord(DotHeader, DOT_TYPE);
+  const uint16_t type = HeaderWord(DotField::TYPE);
   int offending = 0;
   for (DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
     const Requirement requirement = row->requirement[type];
     const bool named = row->name[0] != '\0';
     if (!row->seen) {
-      if (requirement != REQUIRED) {
+      if (requirement != Requirement::REQUIRED) {
         FillAbsent(*row);
       } else if (named) {
         ++offending;
-        std::fprintf(stderr, "*** Missing declaration: %s\n", row->name);
+        ReportLine("Missing declaration: %s", row->name);
       }
-    } else if (requirement == FORBIDDEN && named) {
+    } else if (requirement == Requirement::FORBIDDEN && named) {
       ++offending;
-      std::fprintf(stderr, "*** Forbidden declaration: %s\n", row->name);
+      ReportLine("Forbidden declaration: %s", row->name);
     }
   }
-  if (offending != 0) Fatal(3, "Some declarations are missing or not allowed");
+  if (offending != 0) Fatal(STATUS_INPUT_ERROR, "Some declarations are missing or not allowed");
 }
 
 // The rules that tie the values of several declarations together.
 void CheckCrossRules() {
-  const uint16_t type = GetWord(DotHeader, DOT_TYPE);
-  if (type == TYPE_BITMAP || type == TYPE_DOT_HORZ) {
-    const uint16_t first = GetWord(DotHeader, DOT_BITS_1);
-    const uint16_t second = GetWord(DotHeader, DOT_BITS_2);
+  const auto type = static_cast<PrinterType>(HeaderWord(DotField::TYPE));
+  const bool dot = type == PrinterType::DOT;
+  const bool horizontal = type == PrinterType::DOT_HORZ;
+  if (type == PrinterType::BITMAP || horizontal) {
+    const uint16_t first = HeaderWord(DotField::BITS_1);
+    const uint16_t second = HeaderWord(DotField::BITS_2);
     if (!((first == 0 && second == 7) || (first == 7 && second == 0))) {
-      Fatal(3, "Use either `BITS=0 7' or `BITS=7 0'");
+      Fatal(STATUS_INPUT_ERROR, "Use either `BITS=0 7' or `BITS=7 0'");
     }
   }
-  const int vmu = GetWord(DotHeader, DOT_VMU);
-  if ((type == TYPE_DOT || type == TYPE_DOT_HORZ) && vmu > 1) {
-    const int method = GetWord(DotHeader, DOT_METHOD_1);
-    const int passes = GetWord(DotHeader, DOT_METHOD_2);
-    if (passes != 1) Fatal(3, "VMU=1 required for METHOD=%d %d", method, passes);
-    const int pins = std::abs(GetWord(DotHeader, DOT_PINS_1) - GetWord(DotHeader, DOT_PINS_2)) + 1;
-    if (pins * method % vmu != 0) Fatal(3, "VMU doesn't match PINS and METHOD");
+  const int vmu = HeaderWord(DotField::VMU);
+  if ((dot || horizontal) && vmu > 1) {
+    const int method = HeaderWord(DotField::METHOD_1);
+    const int passes = HeaderWord(DotField::METHOD_2);
+    if (passes != 1) Fatal(STATUS_INPUT_ERROR, "VMU=1 required for METHOD=%d %d", method, passes);
+    const int pins = std::abs(HeaderWord(DotField::PINS_1) - HeaderWord(DotField::PINS_2)) + 1;
+    if (pins * method % vmu != 0) Fatal(STATUS_INPUT_ERROR, "VMU doesn't match PINS and METHOD");
   }
-  if (type == TYPE_DOT_HORZ && GetWord(DotHeader, DOT_S_OPTION) == S_OPTION_DOUBLE_STRIKE) {
-    Fatal(3, "S_OPTION=DOUBLE_STRIKE cannot be used with TYPE=DOT_HORZ");
+  if (horizontal && HeaderWord(DotField::S_OPTION) == S_OPTION_DOUBLE_STRIKE) {
+    Fatal(STATUS_INPUT_ERROR, "S_OPTION=DOUBLE_STRIKE cannot be used with TYPE=DOT_HORZ");
   }
 }
 
@@ -283,7 +286,7 @@ void ReadStringValue(PoolRef* ref, bool required) {
 
 void ReadDimenValue(PoolRef* ref, bool required) {
   ReadStringValue(ref, required);
-  if (ref->length > 1) CheckDimension(reinterpret_cast<const char*>(Pool + ref->offset));
+  if (ref->length > 1) CheckDimension(std::string(PoolText(*ref)).c_str());
 }
 
 void CheckDimension(const char* text) {
@@ -303,29 +306,26 @@ NumberValue ReadNumberValue(int32_t defaultValue, bool required) {
   const bool negative = *cursor == '-';
   if (*cursor == '+' || *cursor == '-') ++cursor;
   const char* digits = cursor;
-  int64_t magnitude = 0;
-  for (; *cursor >= '0' && *cursor <= '9'; ++cursor) {
-    magnitude = std::min(magnitude * 10 + (*cursor - '0'), NUMBER_MAGNITUDE_CAP);
-  }
+  const int64_t magnitude = static_cast<int64_t>(ScanDigits(cursor, 10, NUMBER_MAGNITUDE_CAP - 1));
   if (cursor == digits || !IsItemEnd(*cursor)) LineError("Invalid number");
   ScanPtr = SkipBlanks(cursor);
   return {negative ? -magnitude : magnitude, true};
 }
 
-void ReadKeywordValue(uint16_t target, NameTable table) {
+void ReadKeywordValue(DotField target, NameTable table) {
   char word[MAX_WORD_LENGTH + 1];
   const size_t length = CopyWord(word, sizeof word, ScanPtr);
   int16_t value = 0;
   if (!LookupName(word, table, &value)) {
-    Fatal(3, "Invalid keyword `%s' in line %ld", word, Line());
+    LineError(Format("Invalid keyword `%s'", word));
   }
-  SetWord(DotHeader, target, static_cast<uint16_t>(value));
+  SetHeaderWord(target, static_cast<uint16_t>(value));
   ScanPtr = SkipBlanks(ScanPtr + length);
 }
 
 void CompileParameterFile() {
   LineNo = 0;
-  std::memset(DotHeader, 0, DOT_HEADER_SIZE);
+  std::memset(DotHeader, 0, DOT_HEADER_BYTES);
   for (DeclEntry* row = DeclTable; row->name != nullptr; ++row) row->seen = 0;
 
   std::string name;
@@ -334,8 +334,8 @@ void CompileParameterFile() {
   CheckRequirements();
   // The environment name is matched without regard to case, national
   // letters included.
-  const PoolRef environment = GetPoolRef(DotHeader, DOT_ENV_NAME);
-  if (environment.length != 0) StrUpperNational(reinterpret_cast<char*>(Pool + environment.offset));
+  const PoolRef environment = HeaderRef(DotField::ENV_NAME);
+  if (environment.length != 0) StrUpperNational(PoolTextToEdit(environment.offset));
   CheckCrossRules();
 }
 

@@ -7,6 +7,7 @@
 
 #include "model/dot_header.h"
 #include "model/name_table.h"
+#include "model/pool.h"
 
 namespace pincomp {
 
@@ -50,7 +51,7 @@ NumberValue ReadNumberValue(int32_t defaultValue, bool required);
 
 /// Reads one keyword of `table` at `ScanPtr` (any case) and the blanks
 /// after it, and stores its value in the 16-bit DotHeader field `target`.
-void ReadKeywordValue(uint16_t target, NameTable table);
+void ReadKeywordValue(DotField target, NameTable table);
 
 }  // namespace pincomp
 

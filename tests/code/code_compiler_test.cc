@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "code/instruction_set.h"
+#include "code_bytes.h"
 #include "driver/command_line.h"
 #include "driver/line_reader.h"
-#include "driver/text_stream.h"
+#include "driver/stream.h"
 #include "model/old_layout.h"
 #include "model/pool.h"
 #include "test_support.h"
@@ -17,13 +18,14 @@
 namespace pincomp {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using enum Opcode;
+using Bytes = testing::CodeBytes;
 
 // Makes `text` the input (lines separated by LF), reads its first line and
 // sets the compiler's state for a sequence that starts at that line.
 void StartInput(const std::string& text, int implicit_param, char command) {
   PoolReset();
-  Command = command;
+  testing::SelectCommand(command);
   ImplicitParam = implicit_param;
   testing::SetInput(text);
   ReadLine();
@@ -61,7 +63,7 @@ std::string Message(const std::string& message) {
 Bytes StringItems(const std::vector<int>& lengths, char c) {
   Bytes code;
   for (int length : lengths) {
-    code.push_back(LIT_STRING);
+    code.push_back(ByteOf(LIT_STRING));
     code.push_back(static_cast<uint8_t>(length));
     code.insert(code.end(), length, static_cast<uint8_t>(c));
   }
@@ -171,7 +173,7 @@ TEST(CodeCompilerTest, SplitsLongStringsIntoFullItems) {
   };
   for (const auto& c : cases) {
     Bytes expected = StringItems(c.items, 'x');
-    expected.insert(expected.end(), {LIT_NAMED, 10, END});
+    expected.Add({LIT_NAMED, 10, END});
     EXPECT_EQ(Compile("\"" + std::string(c.length, 'x') + "\" LF"), expected) << c.length;
   }
 }
@@ -340,7 +342,7 @@ TEST(CodeCompilerTest, MatchesReferenceNamesOnlyBeforeASignOrFactor) {
 // Command b: literal bytes go straight to the output, nothing to the pool.
 class ByteListTest : public ::testing::Test {
  protected:
-  void TearDown() override { Command = 'c'; }
+  void TearDown() override { testing::SelectCommand('c'); }
 
   struct Result {
     std::string bytes;

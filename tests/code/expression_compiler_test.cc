@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "code/instruction_set.h"
+#include "code_bytes.h"
 #include "driver/command_line.h"
 #include "driver/line_reader.h"
 #include "model/pool.h"
@@ -15,7 +16,8 @@
 namespace pincomp {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using enum Opcode;
+using Bytes = testing::CodeBytes;
 
 // The line that the messages name.
 constexpr int32_t LINE = 7;
@@ -23,7 +25,7 @@ constexpr int32_t LINE = 7;
 // Puts `text` in the current line, as the only thing on it.
 void StartLine(const std::string& text) {
   PoolReset();
-  Command = 'c';
+  testing::SelectCommand('c');
   LineNo = LINE;
   LineBuf = text;
   ScanPtr = LineBuf.c_str();
@@ -155,7 +157,7 @@ TEST(ExpressionCompilerTest, NestsAsDeepAsTheLimit) {
   EXPECT_EQ(Compile(groups), std::make_pair(Bytes{PUSH_B_DEC, 1}, std::string()));
 
   Bytes negations{PUSH_B_DEC, 5};
-  negations.insert(negations.end(), limit, NEG);
+  negations.insert(negations.end(), limit, ByteOf(NEG));
   EXPECT_EQ(Compile(std::string(limit, '-') + "5"), std::make_pair(negations, std::string()));
 
   // A unary operator and a group each count as a level.
@@ -163,7 +165,7 @@ TEST(ExpressionCompilerTest, NestsAsDeepAsTheLimit) {
   for (int i = 0; i < limit / 2; ++i) mixed += "~(";
   mixed += "1" + std::string(limit / 2, ')');
   Bytes complements{PUSH_B_DEC, 1};
-  complements.insert(complements.end(), limit / 2, NOT);
+  complements.insert(complements.end(), limit / 2, ByteOf(NOT));
   EXPECT_EQ(Compile(mixed), std::make_pair(complements, std::string()));
 }
 

@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "code_bytes.h"
+
 namespace pincomp {
 namespace {
+
+using enum Opcode;
+using testing::CodeBytes;
 
 TEST(InstructionSetTest, OneRowPerOpcodeInOpcodeOrder) {
   // opcode, operand bytes, as the byte code defines them
@@ -22,15 +27,15 @@ TEST(InstructionSetTest, OneRowPerOpcodeInOpcodeOrder) {
   // clang-format on
   ASSERT_EQ(std::size(expected), std::size(InstructionSet));
   for (size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_EQ(InstructionSet[i].opcode, expected[i].opcode) << i;
+    EXPECT_EQ(ByteOf(InstructionSet[i].opcode), expected[i].opcode) << i;
     EXPECT_EQ(InstructionSet[i].operandBytes, expected[i].operands) << InstructionSet[i].name;
     EXPECT_EQ(FindInstruction(expected[i].opcode), &InstructionSet[i]);
   }
-  EXPECT_STREQ(FindInstruction(OLD_DEC)->name, "OLD_DEC");
-  EXPECT_EQ(FindInstruction(NEG)->kind, OpcodeClass::UNARY);
-  EXPECT_EQ(FindInstruction(EQUAL)->kind, OpcodeClass::BINARY);
-  EXPECT_EQ(FindInstruction(OUT_DEC)->kind, OpcodeClass::OUTPUT);
-  EXPECT_EQ(FindInstruction(OLD_FACTOR)->kind, OpcodeClass::FACTOR);
+  EXPECT_STREQ(FindInstruction(ByteOf(OLD_DEC))->name, "OLD_DEC");
+  EXPECT_EQ(FindInstruction(ByteOf(NEG))->kind, OpcodeClass::UNARY);
+  EXPECT_EQ(FindInstruction(ByteOf(EQUAL))->kind, OpcodeClass::BINARY);
+  EXPECT_EQ(FindInstruction(ByteOf(OUT_DEC))->kind, OpcodeClass::OUTPUT);
+  EXPECT_EQ(FindInstruction(ByteOf(OLD_FACTOR))->kind, OpcodeClass::FACTOR);
 }
 
 TEST(InstructionSetTest, EveryOtherByteIsNoOpcode) {
@@ -54,7 +59,7 @@ TEST(InstructionSetTest, EveryOtherByteIsNoOpcode) {
 TEST(InstructionSetTest, InstructionLengths) {
   struct {
     const char* label;
-    std::vector<uint8_t> code;
+    CodeBytes code;
     size_t position;
     size_t length;
   } cases[] = {
@@ -85,10 +90,9 @@ TEST(InstructionSetTest, InstructionLengths) {
 }
 
 TEST(InstructionSetTest, StepsOverAWholeSequence) {
-  const std::vector<uint8_t> code = {
-      PUSH_PARAM, 8,           PUSH_B_DEC, 2, MUL,  PUSH_W_DEC, 0x00,      0x01,
-      ADD,        OUT_WORD_LH, LIT_STRING, 2, 0x1b, '*',        LIT_NAMED, 27,
-      OLD_FACTOR, 3,           OLD_DEC,    3, 1,    0,          END};
+  const CodeBytes code = {PUSH_PARAM, 8,           PUSH_B_DEC, 2, MUL,  PUSH_W_DEC, 0x00,      0x01,
+                          ADD,        OUT_WORD_LH, LIT_STRING, 2, 0x1b, '*',        LIT_NAMED, 27,
+                          OLD_FACTOR, 3,           OLD_DEC,    3, 1,    0,          END};
   std::string opcodes;
   for (size_t at = 0; at < code.size();) {
     size_t length = InstructionLength(code, at);

@@ -11,7 +11,8 @@ namespace pincomp {
 namespace {
 
 TEST(DiagnosticsTest, FatalAndInternalErrorEndTheRunWithTheirMessage) {
-  ProgramExit exit = testing::ExpectExit([] { Fatal(3, "Invalid number in line %ld", 12L); });
+  ProgramExit exit =
+      testing::ExpectExit([] { Fatal(STATUS_INPUT_ERROR, "Invalid number in line %ld", 12L); });
   EXPECT_EQ(exit.status, 3);
   EXPECT_EQ(exit.text, "*** Invalid number in line 12\n");
   exit = testing::ExpectExit([] { InternalError(7); });

@@ -14,7 +14,7 @@ namespace {
 // Writes `count` items of `item`, blank-separated, with wrapping on, as
 // command `command` would, and returns the bytes written.
 std::string WriteItems(char command, const std::string& item, int count) {
-  Command = command;
+  testing::SelectCommand(command);
   testing::SetOutput(StreamMode::BINARY);
   WrapEnabled = true;
   for (int i = 0; i < count; ++i) {
@@ -50,7 +50,7 @@ TEST(TextWriterTest, LongItemsBreakEveryTimeAndComeOutWhole) {
 }
 
 TEST(TextWriterTest, NoWrapWhenDisabledAndNothingWithoutOutput) {
-  Command = 'd';
+  testing::SelectCommand('d');
   testing::SetOutput(StreamMode::BINARY);
   for (int i = 0; i < 30; ++i) {
     BlankPending = i > 0;

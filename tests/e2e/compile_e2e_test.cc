@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "code/instruction_set.h"
+#include "dot_image.h"
 #include "e2e/e2e_harness.h"
 #include "model/dot_header.h"
 
@@ -20,46 +21,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The bytes of a code sequence, opcodes and operands alike.
-std::string Bytes(std::initializer_list<int> values) {
-  std::string bytes;
-  for (int value : values) bytes += static_cast<char>(value);
-  return bytes;
-}
-
-// A compiled parameter file as the compiler lays it out: header fields set
-// by offset, pool entries appended in the order in which they are made.
-class DotImage {
- public:
-  DotImage& Word(size_t offset, uint16_t value) { return Put(offset, value, 2); }
-  DotImage& Long(size_t offset, uint32_t value) { return Put(offset, value, 4); }
-  // A text and its zero byte.
-  DotImage& Text(size_t offset, const std::string& text) { return Entry(offset, text); }
-  // A code sequence and its END.
-  DotImage& Code(size_t offset, const std::string& code) { return Entry(offset, code); }
-
-  std::string Bytes() const {
-    DotImage file = *this;
-    file.header_.replace(0, 4, std::string("DOT\0", 4));
-    file.Word(DOT_VERSION_FIELD, 3).Word(DOT_BLOCK_COUNT, 1);
-    file.Word(DOT_HEADER_SIZE_FIELD, 220).Word(DOT_POOL_SIZE, pool_.size());
-    return file.header_ + pool_;
-  }
-
- private:
-  DotImage& Put(size_t offset, uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) header_[offset + i] = static_cast<char>(value >> (8 * i));
-    return *this;
-  }
-  DotImage& Entry(size_t offset, const std::string& bytes) {
-    Word(offset + 2, pool_.size());
-    pool_ += bytes + '\0';
-    return Word(offset, bytes.size() + 1);
-  }
-
-  std::string header_ = std::string(220, '\0');
-  std::string pool_;
-};
+using enum Opcode;
+using testing::CodeBytes;
+using testing::DotImage;
 
 // The name that a description line declares, as the compiler sees it.
 std::string NameOf(const std::string& line) {
@@ -124,34 +88,40 @@ const Lines kDot = {
 
 std::string DotFile() {
   DotImage image;
-  image.Word(DOT_RESOLUTION_1, 240).Word(DOT_RESOLUTION_2, 216);
-  image.Word(DOT_COLUMNS, 80).Word(DOT_ONE_LINE_FEED, 3).Word(DOT_BLANK_WIDTH, 24);
-  image.Word(DOT_METHOD_1, 1).Word(DOT_METHOD_2, 1);
-  image.Word(DOT_MAX_WIDTH_1, 1920).Word(DOT_MAX_WIDTH_2, 8);
-  image.Word(DOT_PINS_1, 0).Word(DOT_PINS_2, 7).Word(DOT_MAX_LF, 85);
-  image.Word(DOT_FF_METHOD, 2).Word(DOT_S_OPTION, 1);
+  image.Word(DotField::RESOLUTION_1, 240).Word(DotField::RESOLUTION_2, 216);
+  image.Word(DotField::COLUMNS, 80)
+      .Word(DotField::ONE_LINE_FEED, 3)
+      .Word(DotField::BLANK_WIDTH, 24);
+  image.Word(DotField::METHOD_1, 1).Word(DotField::METHOD_2, 1);
+  image.Word(DotField::MAX_WIDTH_1, 1920).Word(DotField::MAX_WIDTH_2, 8);
+  image.Word(DotField::PINS_1, 0).Word(DotField::PINS_2, 7).Word(DotField::MAX_LF, 85);
+  image.Word(DotField::FF_METHOD, 2).Word(DotField::S_OPTION, 1);
   // The pool: what the lines hold, in line order...
-  image.Text(DOT_ENV_NAME, "NINE")
-      .Text(DOT_LOG_NAME, "nine.log")
-      .Text(DOT_FONT_PATH, "fonts/nine")
-      .Text(DOT_PAGE_WIDTH, "8.5in")
-      .Text(DOT_PAGE_HEIGHT, "11in")
-      .Code(DOT_INIT1, Bytes({LIT_NAMED, 27, LIT_QUOTED, '@', LIT_NAMED, 27, LIT_STRING, 1, '3',
-                              PUSH_PARAM, 5, OUT_BYTE}))
-      .Code(DOT_INIT2, "")
-      .Code(DOT_EXIT, Bytes({LIT_NAMED, 12}))
-      .Code(DOT_GRAPH_MODE,
-            Bytes({LIT_NAMED, 27, LIT_QUOTED, '*', LIT_DEC, 39, PUSH_PARAM, 8, OUT_WORD_LH}))
-      .Code(DOT_GRAPH_END, Bytes({LIT_NAMED, 13}))
-      .Code(DOT_LINE_FEED, Bytes({LIT_NAMED, 27, LIT_QUOTED, 'J', PUSH_PARAM, 9, OUT_BYTE}))
-      .Code(DOT_FORM_FEED, Bytes({LIT_NAMED, 12}))
-      .Code(DOT_POS_X, Bytes({LIT_NAMED, 27, LIT_QUOTED, '$', PUSH_PARAM, 10, OUT_WORD_LH}));
+  image.Text(DotField::ENV_NAME, "NINE")
+      .Text(DotField::LOG_NAME, "nine.log")
+      .Text(DotField::FONT_PATH, "fonts/nine")
+      .Text(DotField::PAGE_WIDTH, "8.5in")
+      .Text(DotField::PAGE_HEIGHT, "11in")
+      .Code(DotField::INIT1, CodeBytes({LIT_NAMED, 27, LIT_QUOTED, '@', LIT_NAMED, 27, LIT_STRING,
+                                        1, '3', PUSH_PARAM, 5, OUT_BYTE}))
+      .Code(DotField::INIT2, "")
+      .Code(DotField::EXIT, CodeBytes({LIT_NAMED, 12}))
+      .Code(DotField::GRAPH_MODE,
+            CodeBytes({LIT_NAMED, 27, LIT_QUOTED, '*', LIT_DEC, 39, PUSH_PARAM, 8, OUT_WORD_LH}))
+      .Code(DotField::GRAPH_END, CodeBytes({LIT_NAMED, 13}))
+      .Code(DotField::LINE_FEED,
+            CodeBytes({LIT_NAMED, 27, LIT_QUOTED, 'J', PUSH_PARAM, 9, OUT_BYTE}))
+      .Code(DotField::FORM_FEED, CodeBytes({LIT_NAMED, 12}))
+      .Code(DotField::POS_X,
+            CodeBytes({LIT_NAMED, 27, LIT_QUOTED, '$', PUSH_PARAM, 10, OUT_WORD_LH}));
   // ...then an empty value of each absent text and code, in row order (the
   // absent numbers and keywords are 0).
-  image.Text(DOT_COMMENT, "").Text(DOT_VF_PATH, "").Text(DOT_FORM_LENGTH, "");
-  image.Code(DOT_POS_Y, "").Code(DOT_DOUBLE_SIDED_LONG, "").Code(DOT_DOUBLE_SIDED_SHORT, "");
-  image.Text(DOT_EXTENSION, "").Code(DOT_HEADER, "").Code(DOT_TRAILER, "");
-  image.Code(DOT_ROW_BEGIN, "").Code(DOT_ROW_END, "").Code(DOT_CHECKSUM_5, "");
+  image.Text(DotField::COMMENT, "").Text(DotField::VF_PATH, "").Text(DotField::FORM_LENGTH, "");
+  image.Code(DotField::POS_Y, "")
+      .Code(DotField::DOUBLE_SIDED_LONG, "")
+      .Code(DotField::DOUBLE_SIDED_SHORT, "");
+  image.Text(DotField::EXTENSION, "").Code(DotField::HEADER, "").Code(DotField::TRAILER, "");
+  image.Code(DotField::ROW_BEGIN, "").Code(DotField::ROW_END, "").Code(DotField::CHECKSUM_5, "");
   return image.Bytes();
 }
 
@@ -180,30 +150,34 @@ const Lines kBitmap = {
 
 std::string BitmapFile() {
   DotImage image;
-  image.Word(DOT_TYPE, 1).Word(DOT_RESOLUTION_1, 300).Word(DOT_RESOLUTION_2, 300);
-  image.Word(DOT_ALIGN_WIDTH, 4).Word(DOT_BITS_1, 7).Word(DOT_BITS_2, 0);
-  image.Word(DOT_FIRST_BYTE_1, 1).Word(DOT_FIRST_BYTE_2, 0).Word(DOT_COMPRESS, 2);
-  image.Word(DOT_CHECKSUM_1, 0xffff).Word(DOT_CHECKSUM_2, 0xffff).Word(DOT_CHECKSUM_3, 2);
-  image.Long(DOT_CHECKSUM_4, 0x80000001);
-  image.Text(DOT_COMMENT, "A bitmap format ")
-      .Text(DOT_ENV_NAME, "RASTER")
-      .Text(DOT_LOG_NAME, "raster.log")
-      .Text(DOT_FONT_PATH, "fonts/raster")
-      .Text(DOT_VF_PATH, "vf")
-      .Text(DOT_PAGE_WIDTH, "210mm")
-      .Text(DOT_PAGE_HEIGHT, "297mm")
-      .Text(DOT_EXTENSION, "ras")
-      .Code(DOT_HEADER, Bytes({LIT_STRING, 2, 'R', 'A', PUSH_PARAM, 14, OUT_LONG_LH}))
-      .Code(DOT_TRAILER, "")
-      .Code(DOT_ROW_BEGIN, Bytes({LIT_HEX, 0x1b, LIT_OCT, 033, LIT_CTRL, 1}))
-      .Code(DOT_ROW_END, "")
-      .Code(DOT_CHECKSUM_5, Bytes({PUSH_PARAM, 13, PUSH_B_DEC, 8, SHR, PUSH_B_HEX, 0xff, AND}));
+  image.Word(DotField::TYPE, 1).Word(DotField::RESOLUTION_1, 300).Word(DotField::RESOLUTION_2, 300);
+  image.Word(DotField::ALIGN_WIDTH, 4).Word(DotField::BITS_1, 7).Word(DotField::BITS_2, 0);
+  image.Word(DotField::FIRST_BYTE_1, 1).Word(DotField::FIRST_BYTE_2, 0).Word(DotField::COMPRESS, 2);
+  image.Word(DotField::CHECKSUM_1, 0xffff)
+      .Word(DotField::CHECKSUM_2, 0xffff)
+      .Word(DotField::CHECKSUM_3, 2);
+  image.Long(DotField::CHECKSUM_4, 0x80000001);
+  image.Text(DotField::COMMENT, "A bitmap format ")
+      .Text(DotField::ENV_NAME, "RASTER")
+      .Text(DotField::LOG_NAME, "raster.log")
+      .Text(DotField::FONT_PATH, "fonts/raster")
+      .Text(DotField::VF_PATH, "vf")
+      .Text(DotField::PAGE_WIDTH, "210mm")
+      .Text(DotField::PAGE_HEIGHT, "297mm")
+      .Text(DotField::EXTENSION, "ras")
+      .Code(DotField::HEADER, CodeBytes({LIT_STRING, 2, 'R', 'A', PUSH_PARAM, 14, OUT_LONG_LH}))
+      .Code(DotField::TRAILER, "")
+      .Code(DotField::ROW_BEGIN, CodeBytes({LIT_HEX, 0x1b, LIT_OCT, 033, LIT_CTRL, 1}))
+      .Code(DotField::ROW_END, "")
+      .Code(DotField::CHECKSUM_5,
+            CodeBytes({PUSH_PARAM, 13, PUSH_B_DEC, 8, SHR, PUSH_B_HEX, 0xff, AND}));
   // Absent: FORM_LENGTH, the numbers and keywords of a printer (FF_METHOD
   // gets its default FF) and all of a printer's code.
-  image.Text(DOT_FORM_LENGTH, "").Word(DOT_FF_METHOD, 2);
+  image.Text(DotField::FORM_LENGTH, "").Word(DotField::FF_METHOD, 2);
   for (DotField code :
-       {DOT_INIT1, DOT_INIT2, DOT_EXIT, DOT_GRAPH_MODE, DOT_GRAPH_END, DOT_LINE_FEED, DOT_FORM_FEED,
-        DOT_POS_X, DOT_POS_Y, DOT_DOUBLE_SIDED_LONG, DOT_DOUBLE_SIDED_SHORT}) {
+       {DotField::INIT1, DotField::INIT2, DotField::EXIT, DotField::GRAPH_MODE, DotField::GRAPH_END,
+        DotField::LINE_FEED, DotField::FORM_FEED, DotField::POS_X, DotField::POS_Y,
+        DotField::DOUBLE_SIDED_LONG, DotField::DOUBLE_SIDED_SHORT}) {
     image.Code(code, "");
   }
   return image.Bytes();
@@ -243,30 +217,34 @@ const Lines kDotHorz = {
 
 std::string DotHorzFile() {
   DotImage image;
-  image.Word(DOT_TYPE, 2).Word(DOT_RESOLUTION_1, 180).Word(DOT_RESOLUTION_2, 180);
-  image.Word(DOT_COLUMNS, 136).Word(DOT_MAX_WIDTH_1, 100).Word(DOT_MAX_LF, 255);
-  image.Word(DOT_VMU, 1).Word(DOT_FF_METHOD, 1).Word(DOT_BITS_2, 7).Word(DOT_FIRST_BYTE_2, 1);
-  image.Text(DOT_COMMENT, "")
-      .Text(DOT_ENV_NAME, "HORZ")
-      .Text(DOT_LOG_NAME, "horz.log")
-      .Text(DOT_FONT_PATH, "fonts/horz")
-      .Text(DOT_VF_PATH, "")
-      .Text(DOT_PAGE_WIDTH, "8in")
-      .Text(DOT_PAGE_HEIGHT, "12in")
-      .Text(DOT_FORM_LENGTH, "6in")
-      .Code(DOT_INIT1, Bytes({LIT_NAMED, 27, LIT_QUOTED, '@'}))
-      .Code(DOT_INIT2, "")
-      .Code(DOT_EXIT, "")
-      .Code(DOT_LINE_FEED, Bytes({LIT_NAMED, 10}))
-      .Code(DOT_FORM_FEED, Bytes({LIT_NAMED, 12}))
-      .Code(DOT_POS_X, Bytes({LIT_NAMED, 13}))
-      .Code(DOT_POS_Y, Bytes({LIT_NAMED, 27, LIT_QUOTED, 'Y'}))
-      .Code(DOT_ROW_BEGIN, Bytes({LIT_NAMED, 27, LIT_QUOTED, 'K', PUSH_PARAM, 8, OUT_WORD_LH}))
-      .Code(DOT_ROW_END, Bytes({LIT_NAMED, 10}));
-  image.Code(DOT_GRAPH_MODE, "").Code(DOT_GRAPH_END, "");
-  image.Code(DOT_DOUBLE_SIDED_LONG, "").Code(DOT_DOUBLE_SIDED_SHORT, "");
-  image.Text(DOT_EXTENSION, "").Code(DOT_HEADER, "").Code(DOT_TRAILER, "");
-  image.Code(DOT_CHECKSUM_5, "");
+  image.Word(DotField::TYPE, 2).Word(DotField::RESOLUTION_1, 180).Word(DotField::RESOLUTION_2, 180);
+  image.Word(DotField::COLUMNS, 136).Word(DotField::MAX_WIDTH_1, 100).Word(DotField::MAX_LF, 255);
+  image.Word(DotField::VMU, 1)
+      .Word(DotField::FF_METHOD, 1)
+      .Word(DotField::BITS_2, 7)
+      .Word(DotField::FIRST_BYTE_2, 1);
+  image.Text(DotField::COMMENT, "")
+      .Text(DotField::ENV_NAME, "HORZ")
+      .Text(DotField::LOG_NAME, "horz.log")
+      .Text(DotField::FONT_PATH, "fonts/horz")
+      .Text(DotField::VF_PATH, "")
+      .Text(DotField::PAGE_WIDTH, "8in")
+      .Text(DotField::PAGE_HEIGHT, "12in")
+      .Text(DotField::FORM_LENGTH, "6in")
+      .Code(DotField::INIT1, CodeBytes({LIT_NAMED, 27, LIT_QUOTED, '@'}))
+      .Code(DotField::INIT2, "")
+      .Code(DotField::EXIT, "")
+      .Code(DotField::LINE_FEED, CodeBytes({LIT_NAMED, 10}))
+      .Code(DotField::FORM_FEED, CodeBytes({LIT_NAMED, 12}))
+      .Code(DotField::POS_X, CodeBytes({LIT_NAMED, 13}))
+      .Code(DotField::POS_Y, CodeBytes({LIT_NAMED, 27, LIT_QUOTED, 'Y'}))
+      .Code(DotField::ROW_BEGIN,
+            CodeBytes({LIT_NAMED, 27, LIT_QUOTED, 'K', PUSH_PARAM, 8, OUT_WORD_LH}))
+      .Code(DotField::ROW_END, CodeBytes({LIT_NAMED, 10}));
+  image.Code(DotField::GRAPH_MODE, "").Code(DotField::GRAPH_END, "");
+  image.Code(DotField::DOUBLE_SIDED_LONG, "").Code(DotField::DOUBLE_SIDED_SHORT, "");
+  image.Text(DotField::EXTENSION, "").Code(DotField::HEADER, "").Code(DotField::TRAILER, "");
+  image.Code(DotField::CHECKSUM_5, "");
   return image.Bytes();
 }
 
@@ -324,20 +302,23 @@ TEST(CompileTest, SpellingsOfTheSameDescriptionGiveTheSameFile) {
 
 // One value a declaration stores, looked up in the compiled file.
 struct Field {
-  uint16_t offset;
+  DotField field;
   int width;  // 2 or 4 for a number; 0 for the pool entry of a PoolRef
   uint32_t number;
   std::string entry;
 };
-Field Word(uint16_t offset, uint32_t value) {
-  return {offset, 2, value, {}};
+Field Word(DotField field, uint32_t value) {
+  return {field, 2, value, {}};
 }
-Field Long(uint16_t offset, uint32_t value) {
-  return {offset, 4, value, {}};
+Field Long(DotField field, uint32_t value) {
+  return {field, 4, value, {}};
 }
 // A text with its zero byte, or code with its END.
-Field Entry(uint16_t offset, const std::string& bytes) {
-  return {offset, 0, 0, bytes + '\0'};
+Field Entry(DotField field, const CodeBytes& code) {
+  return {field, 0, 0, code.Text() + '\0'};
+}
+Field Entry(DotField field, const std::string& bytes) {
+  return {field, 0, 0, bytes + '\0'};
 }
 
 uint32_t LittleEndian(const std::string& file, size_t offset, int width) {
@@ -358,67 +339,70 @@ TEST(CompileTest, DeclarationsStoreTheirValues) {
       {"an omitted optional number is 0, unchecked",
        kDot,
        {"ONE_LINE_FEED=", "BLANK_WIDTH="},
-       {Word(DOT_ONE_LINE_FEED, 0), Word(DOT_BLANK_WIDTH, 0)}},
+       {Word(DotField::ONE_LINE_FEED, 0), Word(DotField::BLANK_WIDTH, 0)}},
       {"MAX_WIDTH=100 stores 100 and 0",
        kDot,
        {"MAX_WIDTH=100"},
-       {Word(DOT_MAX_WIDTH_1, 100), Word(DOT_MAX_WIDTH_2, 0)}},
+       {Word(DotField::MAX_WIDTH_1, 100), Word(DotField::MAX_WIDTH_2, 0)}},
       {"signs and range limits",
        kDot,
        {"RESOLUTION=+1 32767", "COLUMNS=007"},
-       {Word(DOT_RESOLUTION_1, 1), Word(DOT_RESOLUTION_2, 32767), Word(DOT_COLUMNS, 7)}},
+       {Word(DotField::RESOLUTION_1, 1), Word(DotField::RESOLUTION_2, 32767),
+        Word(DotField::COLUMNS, 7)}},
       {"an empty optional text",
        kDot,
        {"COMMENT=", "FORM_LENGTH="},
-       {Entry(DOT_COMMENT, ""), Entry(DOT_FORM_LENGTH, "")}},
+       {Entry(DotField::COMMENT, ""), Entry(DotField::FORM_LENGTH, "")}},
       {"a text keeps its blanks but those after =",
        kDot,
        {"COMMENT= \t two  words \t"},
-       {Entry(DOT_COMMENT, "two  words \t")}},
+       {Entry(DotField::COMMENT, "two  words \t")}},
       {"a text keeps its case and its equals signs",
        kDot,
        {"LOG_NAME=A=b*c%"},
-       {Entry(DOT_LOG_NAME, "A=b*c%")}},
+       {Entry(DotField::LOG_NAME, "A=b*c%")}},
       {"ENV_NAME is upper-cased",
        kDot,
        {"ENV_NAME=my-Printer_2 b"},
-       {Entry(DOT_ENV_NAME, "MY-PRINTER_2 B")}},
+       {Entry(DotField::ENV_NAME, "MY-PRINTER_2 B")}},
       {"dimensions as written",
        kDot,
        {"PAGE_WIDTH=-1.5cm", "PAGE_HEIGHT=.5pt", "FORM_LENGTH=+1234567890123px"},
-       {Entry(DOT_PAGE_WIDTH, "-1.5cm"), Entry(DOT_PAGE_HEIGHT, ".5pt"),
-        Entry(DOT_FORM_LENGTH, "+1234567890123px")}},
+       {Entry(DotField::PAGE_WIDTH, "-1.5cm"), Entry(DotField::PAGE_HEIGHT, ".5pt"),
+        Entry(DotField::FORM_LENGTH, "+1234567890123px")}},
       {"keywords in any case",
        kDot,
        {"S_OPTION=double_strike", "FF_METHOD=lf"},
-       {Word(DOT_S_OPTION, 2), Word(DOT_FF_METHOD, 1)}},
+       {Word(DotField::S_OPTION, 2), Word(DotField::FF_METHOD, 1)}},
       {"code continues on the next line",
        kDot,
        {"INIT1=ESC \\\n\t'@ L+1"},
-       {Entry(DOT_INIT1, Bytes({LIT_NAMED, 27, LIT_QUOTED, '@', PUSH_PARAM, 5, PUSH_B_DEC, 1, ADD,
-                                OUT_BYTE}))}},
-      {"VMU=2 with 8 pins", kDot, {"VMU=2"}, {Word(DOT_VMU, 2)}},
-      {"VMU=4 with 8 pins", kDot, {"VMU=4"}, {Word(DOT_VMU, 4)}},
+       {Entry(DotField::INIT1, CodeBytes({LIT_NAMED, 27, LIT_QUOTED, '@', PUSH_PARAM, 5, PUSH_B_DEC,
+                                          1, ADD, OUT_BYTE}))}},
+      {"VMU=2 with 8 pins", kDot, {"VMU=2"}, {Word(DotField::VMU, 2)}},
+      {"VMU=4 with 8 pins", kDot, {"VMU=4"}, {Word(DotField::VMU, 4)}},
       {"VMU=6 with 8 pins and 3 passes",
        kDot,
        {"METHOD=3 1", "VMU=6"},
-       {Word(DOT_VMU, 6), Word(DOT_METHOD_1, 3)}},
-      {"VMU=6 with pins 7 to 2", kDot, {"PINS=7 2", "VMU=6"}, {Word(DOT_VMU, 6)}},
-      {"VMU=1 needs no check", kDot, {"METHOD=8 6", "VMU=1"}, {Word(DOT_VMU, 1)}},
+       {Word(DotField::VMU, 6), Word(DotField::METHOD_1, 3)}},
+      {"VMU=6 with pins 7 to 2", kDot, {"PINS=7 2", "VMU=6"}, {Word(DotField::VMU, 6)}},
+      {"VMU=1 needs no check", kDot, {"METHOD=8 6", "VMU=1"}, {Word(DotField::VMU, 1)}},
       {"the CHECKSUM line",
        kBitmap,
        {"CHECKSUM=-32768 65535 LONG_HL 2147483647 (CHECKSUM)"},
-       {Word(DOT_CHECKSUM_1, 0x8000), Word(DOT_CHECKSUM_2, 0xffff), Word(DOT_CHECKSUM_3, 4),
-        Long(DOT_CHECKSUM_4, 0x7fffffff), Entry(DOT_CHECKSUM_5, Bytes({PUSH_PARAM, 11}))}},
+       {Word(DotField::CHECKSUM_1, 0x8000), Word(DotField::CHECKSUM_2, 0xffff),
+        Word(DotField::CHECKSUM_3, 4), Long(DotField::CHECKSUM_4, 0x7fffffff),
+        Entry(DotField::CHECKSUM_5, CodeBytes({PUSH_PARAM, 11}))}},
       {"ALIGN_WIDTH and FIRST_BYTE",
        kBitmap,
        {"ALIGN_WIDTH=2", "FIRST_BYTE=BOTTOM LEFT"},
-       {Word(DOT_ALIGN_WIDTH, 2), Word(DOT_FIRST_BYTE_1, 0), Word(DOT_FIRST_BYTE_2, 1)}},
-      {"an empty EXTENSION", kBitmap, {"EXTENSION="}, {Entry(DOT_EXTENSION, "")}},
+       {Word(DotField::ALIGN_WIDTH, 2), Word(DotField::FIRST_BYTE_1, 0),
+        Word(DotField::FIRST_BYTE_2, 1)}},
+      {"an empty EXTENSION", kBitmap, {"EXTENSION="}, {Entry(DotField::EXTENSION, "")}},
       {"DOUBLE_STRIKE for DOT",
        kDot,
        {"TYPE=DOT", "S_OPTION=DOUBLE_STRIKE"},
-       {Word(DOT_TYPE, 0), Word(DOT_S_OPTION, 2)}},
+       {Word(DotField::TYPE, 0), Word(DotField::S_OPTION, 2)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -429,13 +413,14 @@ TEST(CompileTest, DeclarationsStoreTheirValues) {
     EXPECT_EQ(result.standard_error, "");
     const std::string file = dir.Read("desc.dot").value_or("");
     for (const Field& field : c.fields) {
-      SCOPED_TRACE("field at " + std::to_string(field.offset));
+      const size_t at = FieldOffset(field.field);
+      SCOPED_TRACE("field at " + std::to_string(at));
       if (field.width != 0) {
-        EXPECT_EQ(LittleEndian(file, field.offset, field.width), field.number);
+        EXPECT_EQ(LittleEndian(file, at, field.width), field.number);
         continue;
       }
-      const uint32_t length = LittleEndian(file, field.offset, 2);
-      const uint32_t offset = LittleEndian(file, field.offset + 2, 2);
+      const uint32_t length = LittleEndian(file, at, 2);
+      const uint32_t offset = LittleEndian(file, at + 2, 2);
       EXPECT_EQ(file.substr(220 + offset, length), field.entry);
     }
   }

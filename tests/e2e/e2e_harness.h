@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/command_line.h"
-
 namespace pincomp::e2e {
 
 /// A file in the run's directory: its name and its bytes.
@@ -67,8 +65,9 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
 /// streams and the files afterwards byte for byte.
 void RunCases(const std::vector<Case>& cases);
 
-/// What the program writes to standard error before a message.
-inline const std::string kLogo = LOGO;
+/// What the program writes to standard error before a message, spelled out
+/// so that a fault in the program's own text fails the tests.
+inline const std::string kLogo = "pincomp -- Version 1.2d -- Copyright (c) the pincomp authors\n";
 
 /// The logo and the usage text, as `Usage` writes them.
 std::string UsageOutput();

@@ -55,6 +55,8 @@ TEST(DeclTableTest, NameOfGivesTheFirstRowWithTheValue) {
   EXPECT_EQ(NameOf(3, KeywordLists[3]), nullptr);
 }
 
+using enum DeclKind;
+
 // The declaration table as the description language defines it; "" is a
 // continuation row. Requirements for DOT, BITMAP, DOT_HORZ.
 struct ExpectedRow {
@@ -125,11 +127,11 @@ const ExpectedRow kExpectedTable[DECL_TABLE_ROWS] = {
 
 char RequirementLetter(Requirement requirement) {
   switch (requirement) {
-    case REQUIRED:
+    case Requirement::REQUIRED:
       return 'R';
-    case OPTIONAL:
+    case Requirement::OPTIONAL:
       return 'O';
-    case FORBIDDEN:
+    case Requirement::FORBIDDEN:
       return 'F';
   }
   return '?';
@@ -142,7 +144,7 @@ TEST(DeclTableTest, RowsAreExactlyTheLanguagesDeclarations) {
     SCOPED_TRACE("row " + std::to_string(i));
     ASSERT_NE(row.name, nullptr);
     EXPECT_STREQ(row.name, expected.name);
-    EXPECT_EQ(row.target, expected.target);
+    EXPECT_EQ(FieldOffset(row.target), expected.target);
     EXPECT_EQ(row.kind, expected.kind);
     EXPECT_EQ(row.flags, expected.optional ? OPTIONAL_VALUE : 0);
     EXPECT_EQ(row.aux, expected.aux);
@@ -166,57 +168,57 @@ struct HeaderField {
 
 // clang-format off
 const HeaderField kHeaderLayout[] = {
-    {"TYPE",               DOT_TYPE,                12, 2},
-    {"RESOLUTION",         DOT_RESOLUTION_1,        14, 2},
-    {"RESOLUTION",         DOT_RESOLUTION_2,        16, 2},
-    {"COLUMNS",            DOT_COLUMNS,             18, 2},
-    {"ONE_LINE_FEED",      DOT_ONE_LINE_FEED,       20, 2},
-    {"BLANK_WIDTH",        DOT_BLANK_WIDTH,         22, 2},
-    {"METHOD",             DOT_METHOD_1,            24, 2},
-    {"METHOD",             DOT_METHOD_2,            26, 2},
-    {"MAX_WIDTH",          DOT_MAX_WIDTH_1,         28, 2},
-    {"MAX_WIDTH",          DOT_MAX_WIDTH_2,         30, 2},
-    {"PINS",               DOT_PINS_1,              32, 2},
-    {"PINS",               DOT_PINS_2,              34, 2},
-    {"MAX_LF",             DOT_MAX_LF,              36, 2},
-    {"FF_METHOD",          DOT_FF_METHOD,           38, 2},
-    {"S_OPTION",           DOT_S_OPTION,            40, 2},
-    {"COMPRESS",           DOT_COMPRESS,            42, 2},
-    {"BITS",               DOT_BITS_1,              44, 2},
-    {"BITS",               DOT_BITS_2,              46, 2},
-    {"FIRST_BYTE",         DOT_FIRST_BYTE_1,        48, 2},
-    {"FIRST_BYTE",         DOT_FIRST_BYTE_2,        50, 2},
-    {"CHECKSUM",           DOT_CHECKSUM_1,          52, 2},
-    {"CHECKSUM",           DOT_CHECKSUM_2,          54, 2},
-    {"CHECKSUM",           DOT_CHECKSUM_3,          56, 2},
-    {"ALIGN_WIDTH",        DOT_ALIGN_WIDTH,         58, 2},
-    {"VMU",                DOT_VMU,                 60, 2},
-    {"CHECKSUM",           DOT_CHECKSUM_4,          76, 4},
-    {"COMMENT",            DOT_COMMENT,             92, 4},
-    {"ENV_NAME",           DOT_ENV_NAME,            96, 4},
-    {"LOG_NAME",           DOT_LOG_NAME,           100, 4},
-    {"FONT_PATH",          DOT_FONT_PATH,          104, 4},
-    {"PAGE_WIDTH",         DOT_PAGE_WIDTH,         108, 4},
-    {"PAGE_HEIGHT",        DOT_PAGE_HEIGHT,        112, 4},
-    {"FORM_LENGTH",        DOT_FORM_LENGTH,        116, 4},
-    {"INIT1",              DOT_INIT1,              120, 4},
-    {"INIT2",              DOT_INIT2,              124, 4},
-    {"EXIT",               DOT_EXIT,               128, 4},
-    {"GRAPH_MODE",         DOT_GRAPH_MODE,         132, 4},
-    {"GRAPH_END",          DOT_GRAPH_END,          136, 4},
-    {"LINE_FEED",          DOT_LINE_FEED,          140, 4},
-    {"POS_X",              DOT_POS_X,              144, 4},
-    {"FORM_FEED",          DOT_FORM_FEED,          148, 4},
-    {"VF_PATH",            DOT_VF_PATH,            152, 4},
-    {"CHECKSUM",           DOT_CHECKSUM_5,         156, 4},
-    {"EXTENSION",          DOT_EXTENSION,          160, 4},
-    {"HEADER",             DOT_HEADER,             164, 4},
-    {"TRAILER",            DOT_TRAILER,            168, 4},
-    {"ROW_BEGIN",          DOT_ROW_BEGIN,          172, 4},
-    {"ROW_END",            DOT_ROW_END,            176, 4},
-    {"DOUBLE_SIDED_LONG",  DOT_DOUBLE_SIDED_LONG,  180, 4},
-    {"DOUBLE_SIDED_SHORT", DOT_DOUBLE_SIDED_SHORT, 184, 4},
-    {"POS_Y",              DOT_POS_Y,              188, 4},
+    {"TYPE",               DotField::TYPE,                12, 2},
+    {"RESOLUTION",         DotField::RESOLUTION_1,        14, 2},
+    {"RESOLUTION",         DotField::RESOLUTION_2,        16, 2},
+    {"COLUMNS",            DotField::COLUMNS,             18, 2},
+    {"ONE_LINE_FEED",      DotField::ONE_LINE_FEED,       20, 2},
+    {"BLANK_WIDTH",        DotField::BLANK_WIDTH,         22, 2},
+    {"METHOD",             DotField::METHOD_1,            24, 2},
+    {"METHOD",             DotField::METHOD_2,            26, 2},
+    {"MAX_WIDTH",          DotField::MAX_WIDTH_1,         28, 2},
+    {"MAX_WIDTH",          DotField::MAX_WIDTH_2,         30, 2},
+    {"PINS",               DotField::PINS_1,              32, 2},
+    {"PINS",               DotField::PINS_2,              34, 2},
+    {"MAX_LF",             DotField::MAX_LF,              36, 2},
+    {"FF_METHOD",          DotField::FF_METHOD,           38, 2},
+    {"S_OPTION",           DotField::S_OPTION,            40, 2},
+    {"COMPRESS",           DotField::COMPRESS,            42, 2},
+    {"BITS",               DotField::BITS_1,              44, 2},
+    {"BITS",               DotField::BITS_2,              46, 2},
+    {"FIRST_BYTE",         DotField::FIRST_BYTE_1,        48, 2},
+    {"FIRST_BYTE",         DotField::FIRST_BYTE_2,        50, 2},
+    {"CHECKSUM",           DotField::CHECKSUM_1,          52, 2},
+    {"CHECKSUM",           DotField::CHECKSUM_2,          54, 2},
+    {"CHECKSUM",           DotField::CHECKSUM_3,          56, 2},
+    {"ALIGN_WIDTH",        DotField::ALIGN_WIDTH,         58, 2},
+    {"VMU",                DotField::VMU,                 60, 2},
+    {"CHECKSUM",           DotField::CHECKSUM_4,          76, 4},
+    {"COMMENT",            DotField::COMMENT,             92, 4},
+    {"ENV_NAME",           DotField::ENV_NAME,            96, 4},
+    {"LOG_NAME",           DotField::LOG_NAME,           100, 4},
+    {"FONT_PATH",          DotField::FONT_PATH,          104, 4},
+    {"PAGE_WIDTH",         DotField::PAGE_WIDTH,         108, 4},
+    {"PAGE_HEIGHT",        DotField::PAGE_HEIGHT,        112, 4},
+    {"FORM_LENGTH",        DotField::FORM_LENGTH,        116, 4},
+    {"INIT1",              DotField::INIT1,              120, 4},
+    {"INIT2",              DotField::INIT2,              124, 4},
+    {"EXIT",               DotField::EXIT,               128, 4},
+    {"GRAPH_MODE",         DotField::GRAPH_MODE,         132, 4},
+    {"GRAPH_END",          DotField::GRAPH_END,          136, 4},
+    {"LINE_FEED",          DotField::LINE_FEED,          140, 4},
+    {"POS_X",              DotField::POS_X,              144, 4},
+    {"FORM_FEED",          DotField::FORM_FEED,          148, 4},
+    {"VF_PATH",            DotField::VF_PATH,            152, 4},
+    {"CHECKSUM",           DotField::CHECKSUM_5,         156, 4},
+    {"EXTENSION",          DotField::EXTENSION,          160, 4},
+    {"HEADER",             DotField::HEADER,             164, 4},
+    {"TRAILER",            DotField::TRAILER,            168, 4},
+    {"ROW_BEGIN",          DotField::ROW_BEGIN,          172, 4},
+    {"ROW_END",            DotField::ROW_END,            176, 4},
+    {"DOUBLE_SIDED_LONG",  DotField::DOUBLE_SIDED_LONG,  180, 4},
+    {"DOUBLE_SIDED_SHORT", DotField::DOUBLE_SIDED_SHORT, 184, 4},
+    {"POS_Y",              DotField::POS_Y,              188, 4},
 };
 // clang-format on
 
@@ -227,8 +229,8 @@ size_t WidthOf(DeclKind kind) {
 
 TEST(DeclTableTest, EveryValueFillsItsOwnHeaderFieldOfItsWidth) {
   for (const HeaderField& field : kHeaderLayout) {
-    EXPECT_EQ(field.offset, field.expectedOffset) << field.declaration;
-    EXPECT_LE(field.expectedOffset + field.size, DOT_HEADER_SIZE);
+    EXPECT_EQ(FieldOffset(field.offset), field.expectedOffset) << field.declaration;
+    EXPECT_LE(field.expectedOffset + field.size, DOT_HEADER_BYTES);
   }
   // The k-th value of a declaration goes to the k-th field of its name.
   std::string head;
@@ -251,7 +253,7 @@ TEST(DeclTableTest, EveryValueFillsItsOwnHeaderFieldOfItsWidth) {
       }
     }
     ASSERT_NE(field, nullptr);
-    EXPECT_EQ(row.target, field->expectedOffset);
+    EXPECT_EQ(FieldOffset(row.target), field->expectedOffset);
     EXPECT_EQ(WidthOf(row.kind), field->size);
     EXPECT_FALSE(used[at]);
     used[at] = true;

@@ -31,17 +31,17 @@ std::string Word(uint16_t value) {
 // numbered so that each is told apart, then `pool` (whatever PoolSize says).
 std::string CurrentFile(uint16_t poolSize, const std::string& pool, uint16_t blockCount = 1,
                         uint16_t headerSize = 220) {
-  std::string file(DOT_HEADER_SIZE, '\0');
+  std::string file(DOT_HEADER_BYTES, '\0');
   for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 7 + 1);
   file.replace(0, 10, std::string("DOT\0", 4) + Word(3) + Word(blockCount) + Word(headerSize));
-  file.replace(DOT_POOL_SIZE, 2, Word(poolSize));
+  file.replace(FieldOffset(DotField::POOL_SIZE), 2, Word(poolSize));
   return file + pool;
 }
 
 // A version-1 file: the header with `blockCount`, every other byte numbered,
 // then `rest`.
 std::string OldFile(uint16_t blockCount, const std::string& rest = "") {
-  std::string file(OLD_DOT_HEADER_SIZE, '\0');
+  std::string file(OLD_DOT_HEADER_BYTES, '\0');
   for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 13 + 5);
   file.replace(0, 8, std::string("DOT\0", 4) + Word(1) + Word(blockCount));
   return file + rest;
@@ -54,7 +54,7 @@ std::string Bytes(const uint8_t* bytes, size_t count) {
 class DotFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Command = 'r';
+    testing::SelectCommand('r');
     OldFormat = false;
     InputName = "in.dot";
     FileVersion = 0;
@@ -163,7 +163,7 @@ TEST_F(DotFileTest, ReadsCurrentFileIntoHeaderAndPool) {
     Read(c.file);
     EXPECT_EQ(FileVersion, 3);
     EXPECT_FALSE(InFile.IsOpen());
-    EXPECT_EQ(Bytes(DotHeader, DOT_HEADER_SIZE), c.file.substr(0, DOT_HEADER_SIZE));
+    EXPECT_EQ(Bytes(DotHeader, DOT_HEADER_BYTES), c.file.substr(0, DOT_HEADER_BYTES));
     EXPECT_EQ(PoolUsed, c.pool.size());
     EXPECT_EQ(PoolCapacity, c.pool.size());
     EXPECT_EQ(Bytes(Pool, PoolUsed), c.pool);
@@ -205,8 +205,8 @@ TEST_F(DotFileTest, ReadsOldFileWithItsVfPathBlockWhenBlockCountSaysSo) {
     Read(c.file);
     EXPECT_EQ(FileVersion, 1);
     EXPECT_FALSE(InFile.IsOpen());
-    EXPECT_EQ(Bytes(OldDotHeader, OLD_DOT_HEADER_SIZE), c.file.substr(0, OLD_DOT_HEADER_SIZE));
-    EXPECT_EQ(Bytes(VfPathBlock, VF_PATH_BLOCK_SIZE), c.block);
+    EXPECT_EQ(Bytes(OldDotHeader, OLD_DOT_HEADER_BYTES), c.file.substr(0, OLD_DOT_HEADER_BYTES));
+    EXPECT_EQ(Bytes(VfPathBlock, VF_PATH_BLOCK_BYTES), c.block);
     EXPECT_EQ(DotHeader[100], 7) << "the current image stays as it was";
     EXPECT_EQ(PoolUsed, 5);
   }
@@ -224,13 +224,13 @@ TEST_F(DotFileTest, WritesCurrentFileBackByteForByte) {
 
   // PoolSize is what the pool holds at the time of writing.
   PoolAppend("!", 2);
-  expected.replace(DOT_POOL_SIZE, 2, Word(10));
+  expected.replace(FieldOffset(DotField::POOL_SIZE), 2, Word(10));
   EXPECT_EQ(Write(), expected + std::string("!\0", 2));
 }
 
 TEST_F(DotFileTest, WritesAnEmptyPoolAsTheHeaderAlone) {
   Read(CurrentFile(0, ""));
-  EXPECT_EQ(Write().size(), DOT_HEADER_SIZE);
+  EXPECT_EQ(Write().size(), DOT_HEADER_BYTES);
 }
 
 TEST_F(DotFileTest, WritesOldFileWithItsVfPathBlockOnlyWhenNotEmpty) {

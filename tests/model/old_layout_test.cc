@@ -12,60 +12,57 @@ namespace {
 
 TEST(OldLayoutTest, OldFieldOfFindsTheFieldOfTheSameDeclaration) {
   struct {
-    uint16_t dotOffset;
+    DotField field;
     int oldOffset;  // 0: none
   } cases[] = {
-      {DOT_FORM_FEED, 1788},
-      {DOT_POS_X, 1660},
-      {DOT_RESOLUTION_2, 862},
-      {DOT_COMMENT, 8},
-      {DOT_VF_PATH, VF_PATH_BLOCK_FIELD},
-      {DOT_VMU, 0},
-      {DOT_POS_Y, 0},
-      {DOT_TYPE, 0},
-      {DOT_CHECKSUM_5, 0},
-      {0, 0},
-      {15, 0},
+      {DotField::FORM_FEED, 1788}, {DotField::POS_X, 1660}, {DotField::RESOLUTION_2, 862},
+      {DotField::COMMENT, 8},      {DotField::VF_PATH, -1},  // the VF_PATH block
+      {DotField::VMU, 0},          {DotField::POS_Y, 0},    {DotField::TYPE, 0},
+      {DotField::CHECKSUM_5, 0},   {DotField::MAGIC, 0},    {static_cast<DotField>(15), 0},
   };
   for (const auto& c : cases) {
-    const OldFieldRow* row = OldFieldOf(c.dotOffset);
+    const int offset = static_cast<int>(c.field);
+    const OldFieldRow* row = OldFieldOf(c.field);
     if (c.oldOffset == 0) {
-      EXPECT_EQ(row, nullptr) << c.dotOffset;
+      EXPECT_EQ(row, nullptr) << offset;
     } else {
-      ASSERT_NE(row, nullptr) << c.dotOffset;
-      EXPECT_EQ(row->oldOffset, c.oldOffset) << c.dotOffset;
-      EXPECT_EQ(row->dotOffset, c.dotOffset);
+      ASSERT_NE(row, nullptr) << offset;
+      EXPECT_EQ(static_cast<int>(row->oldField), c.oldOffset) << offset;
+      EXPECT_EQ(row->dotField, c.field) << offset;
     }
   }
 }
 
 TEST(OldLayoutTest, OnlySomeContinuationValuesHaveAnOldField) {
   struct {
-    uint16_t dotOffset;
+    DotField field;
     bool old;
   } cases[] = {
-      {DOT_RESOLUTION_2, true}, {DOT_METHOD_2, true},    {DOT_MAX_WIDTH_2, true},
-      {DOT_PINS_2, true},       {DOT_BITS_2, false},     {DOT_FIRST_BYTE_2, false},
-      {DOT_CHECKSUM_2, false},  {DOT_CHECKSUM_3, false}, {DOT_CHECKSUM_4, false},
+      {DotField::RESOLUTION_2, true}, {DotField::METHOD_2, true},
+      {DotField::MAX_WIDTH_2, true},  {DotField::PINS_2, true},
+      {DotField::BITS_2, false},      {DotField::FIRST_BYTE_2, false},
+      {DotField::CHECKSUM_2, false},  {DotField::CHECKSUM_3, false},
+      {DotField::CHECKSUM_4, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(OldFieldOf(c.dotOffset) != nullptr, c.old) << c.dotOffset;
+    EXPECT_EQ(OldFieldOf(c.field) != nullptr, c.old) << static_cast<int>(c.field);
   }
 }
 
 TEST(OldLayoutTest, SetImplicitParamFollowsTheOldCodeField) {
   struct {
-    uint16_t dotOffset;  // the field whose OldFieldOf is passed
+    DotField field;  // the field whose OldFieldOf is passed
     int parameter;
   } cases[] = {
-      {DOT_INIT1, 5},     {DOT_INIT2, 5},     {DOT_EXIT, 0},      {DOT_GRAPH_MODE, 8},
-      {DOT_GRAPH_END, 0}, {DOT_LINE_FEED, 9}, {DOT_FORM_FEED, 0}, {DOT_POS_X, 10},
-      {DOT_POS_Y, 0},     {DOT_HEADER, 0},    {DOT_COMMENT, 0},   {DOT_VF_PATH, 0},
+      {DotField::INIT1, 5},      {DotField::INIT2, 5},     {DotField::EXIT, 0},
+      {DotField::GRAPH_MODE, 8}, {DotField::GRAPH_END, 0}, {DotField::LINE_FEED, 9},
+      {DotField::FORM_FEED, 0},  {DotField::POS_X, 10},    {DotField::POS_Y, 0},
+      {DotField::HEADER, 0},     {DotField::COMMENT, 0},   {DotField::VF_PATH, 0},
   };
   for (const auto& c : cases) {
     ImplicitParam = 99;
-    SetImplicitParam(OldFieldOf(c.dotOffset));
-    EXPECT_EQ(ImplicitParam, c.parameter) << c.dotOffset;
+    SetImplicitParam(OldFieldOf(c.field));
+    EXPECT_EQ(ImplicitParam, c.parameter) << static_cast<int>(c.field);
   }
   ImplicitParam = 99;
   SetImplicitParam(nullptr);
@@ -74,14 +71,14 @@ TEST(OldLayoutTest, SetImplicitParamFollowsTheOldCodeField) {
 
 // The old header, field by field: offset, size and the declaration that
 // fills it (null for the fixed prefix and reserved bytes).
-struct OldField {
+struct OldLayoutField {
   int offset;
   uint16_t size;
   const char* declaration;
 };
 
 // clang-format off
-const OldField kOldLayout[] = {
+const OldLayoutField kOldLayout[] = {
     {   0,   4, nullptr},          // Magic
     {   4,   2, nullptr},          // Version
     {   6,   2, nullptr},          // BlockCount
@@ -121,7 +118,7 @@ const OldField kOldLayout[] = {
 
 // The name of the declaration whose row (or continuation row) fills the
 // DotHeader field at `target`, and that row.
-const DeclEntry* DeclarationAt(uint16_t target, std::string* name) {
+const DeclEntry* DeclarationAt(DotField target, std::string* name) {
   for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
     if (row->name[0] != '\0') *name = row->name;
     if (row->target == target) return row;
@@ -131,11 +128,11 @@ const DeclEntry* DeclarationAt(uint16_t target, std::string* name) {
 
 TEST(OldLayoutTest, FieldMapAgreesWithBothLayouts) {
   int end = 0;
-  for (const OldField& field : kOldLayout) {
+  for (const OldLayoutField& field : kOldLayout) {
     EXPECT_EQ(field.offset, end) << "the old fields lie back to back";
     end = field.offset + field.size;
   }
-  EXPECT_EQ(end, static_cast<int>(OLD_DOT_HEADER_SIZE));
+  EXPECT_EQ(end, static_cast<int>(OLD_DOT_HEADER_BYTES));
 
   bool mapped[std::size(kOldLayout)] = {};
   bool vfPathMapped = false;
@@ -145,25 +142,25 @@ TEST(OldLayoutTest, FieldMapAgreesWithBothLayouts) {
     SCOPED_TRACE(std::string(row.declaration) + " row " + std::to_string(i + 1));
 
     std::string name;
-    const DeclEntry* decl = DeclarationAt(row.dotOffset, &name);
+    const DeclEntry* decl = DeclarationAt(row.dotField, &name);
     ASSERT_NE(decl, nullptr);
     EXPECT_EQ(name, row.declaration);
     EXPECT_EQ(decl->kind, row.kind);
 
     uint16_t size = row.oldSize;
-    if (row.kind == NUMBER || row.kind == KEYWORD) {
+    if (row.kind == DeclKind::NUMBER || row.kind == DeclKind::KEYWORD) {
       EXPECT_EQ(row.oldSize, 0);
       size = 2;
     }
-    if (row.oldOffset == VF_PATH_BLOCK_FIELD) {
+    if (row.oldField == OldField::VF_PATH) {
       EXPECT_STREQ(row.declaration, "VF_PATH");
-      EXPECT_EQ(row.oldSize, VF_PATH_BLOCK_SIZE);
+      EXPECT_EQ(row.oldSize, VF_PATH_BLOCK_BYTES);
       vfPathMapped = true;
       continue;
     }
     bool found = false;
     for (size_t j = 0; j < std::size(kOldLayout); ++j) {
-      if (kOldLayout[j].offset != row.oldOffset) continue;
+      if (kOldLayout[j].offset != static_cast<int>(row.oldField)) continue;
       found = true;
       EXPECT_EQ(kOldLayout[j].size, size);
       ASSERT_NE(kOldLayout[j].declaration, nullptr);
@@ -171,7 +168,7 @@ TEST(OldLayoutTest, FieldMapAgreesWithBothLayouts) {
       EXPECT_FALSE(mapped[j]);
       mapped[j] = true;
     }
-    EXPECT_TRUE(found) << "old offset " << row.oldOffset;
+    EXPECT_TRUE(found) << "old offset " << static_cast<int>(row.oldField);
   }
   EXPECT_EQ(OldFieldMap[OLD_FIELD_MAP_ROWS].declaration, nullptr);
   EXPECT_TRUE(vfPathMapped);

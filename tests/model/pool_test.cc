@@ -18,7 +18,7 @@ using testing::ExpectExit;
 class PoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Command = 'c';
+    testing::SelectCommand('c');
     PoolReset();
   }
   void TearDown() override { PoolReset(); }
@@ -89,10 +89,9 @@ TEST_F(PoolTest, ACodeSequenceCoversExactlyItsBytes) {
   CodeBegin(&ref);
   EXPECT_EQ(ref.length, 0);
   EXPECT_EQ(ref.offset, 5);
-  CodeByte(LIT_QUOTED);
+  CodeByte(ByteOf(Opcode::LIT_QUOTED));
   DataByte('A');
-  CodeByte(END);
-  ref.length = CodeCount;
+  CodeEnd(&ref);
   EXPECT_EQ(ref.length, 3);
   EXPECT_EQ(PoolUsed, 8);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(Pool + ref.offset), ref.length), std::string("\x80"
@@ -101,18 +100,18 @@ TEST_F(PoolTest, ACodeSequenceCoversExactlyItsBytes) {
 
   CodeBegin(nullptr);
   EXPECT_EQ(CodeCount, 0);
-  CodeByte(END);
+  CodeEnd(nullptr);
   EXPECT_EQ(CodeCount, 1);
   EXPECT_EQ(PoolUsed, 9);
 }
 
 TEST_F(PoolTest, UnderCommandBOnlyDataBytesReachTheOutput) {
-  Command = 'b';
+  testing::SelectCommand('b');
   testing::SetOutput(StreamMode::BINARY);
   CodeBegin(nullptr);
-  CodeByte(LIT_HEX);
+  CodeByte(ByteOf(Opcode::LIT_HEX));
   DataByte(0x41);
-  CodeByte(END);
+  CodeEnd(nullptr);
   EXPECT_EQ(testing::TakeOutput(), "A");
   EXPECT_EQ(CodeCount, 0);
   EXPECT_EQ(PoolUsed, 0);

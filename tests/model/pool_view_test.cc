@@ -81,11 +81,11 @@ TEST_F(PoolViewTest, TextsEndAtTheirZeroByte) {
 TEST(OldFieldViewTest, OldFieldsAndTheirTexts) {
   std::memset(OldDotHeader, 0, sizeof OldDotHeader);
   std::memset(VfPathBlock, 0, sizeof VfPathBlock);
-  const OldFieldRow& comment = *OldFieldOf(DOT_COMMENT);
-  const OldFieldRow& envName = *OldFieldOf(DOT_ENV_NAME);
-  const OldFieldRow& vfPath = *OldFieldOf(DOT_VF_PATH);
-  const OldFieldRow& init1 = *OldFieldOf(DOT_INIT1);
-  const OldFieldRow& pins2 = *OldFieldOf(DOT_PINS_2);
+  const OldFieldRow& comment = *OldFieldOf(DotField::COMMENT);
+  const OldFieldRow& envName = *OldFieldOf(DotField::ENV_NAME);
+  const OldFieldRow& vfPath = *OldFieldOf(DotField::VF_PATH);
+  const OldFieldRow& init1 = *OldFieldOf(DotField::INIT1);
+  const OldFieldRow& pins2 = *OldFieldOf(DotField::PINS_2);
 
   std::memset(OldDotHeader + 8, 'c', 256);  // COMMENT without a zero byte
   std::memcpy(OldDotHeader + 264, "EPSON", 6);

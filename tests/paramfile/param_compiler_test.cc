@@ -24,9 +24,9 @@ void ScanLine(const std::string& text) {
 }
 
 void ResetImage() {
-  Command = 'c';
+  testing::SelectCommand('c');
   PoolReset();
-  std::memset(DotHeader, 0, DOT_HEADER_SIZE);
+  std::memset(DotHeader, 0, DOT_HEADER_BYTES);
 }
 
 TEST(ParamCompilerTest, SplitDeclarationTakesEverythingBeforeTheFirstEquals) {
@@ -180,9 +180,9 @@ TEST(ParamCompilerTest, ReadKeywordValue) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     ScanLine(c.line);
-    SetWord(DotHeader, DOT_TYPE, 99);
-    ReadKeywordValue(DOT_TYPE, types);
-    EXPECT_EQ(GetWord(DotHeader, DOT_TYPE), c.value);
+    SetHeaderWord(DotField::TYPE, 99);
+    ReadKeywordValue(DotField::TYPE, types);
+    EXPECT_EQ(HeaderWord(DotField::TYPE), c.value);
     EXPECT_STREQ(ScanPtr, c.rest);
   }
 }
@@ -202,7 +202,8 @@ TEST(ParamCompilerTest, ReadKeywordValueRefusesWordsOutsideItsList) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     ScanLine(c.line);
-    ProgramExit exit = testing::ExpectExit([] { ReadKeywordValue(DOT_TYPE, KeywordLists[3]); });
+    ProgramExit exit =
+        testing::ExpectExit([] { ReadKeywordValue(DotField::TYPE, KeywordLists[3]); });
     EXPECT_EQ(exit.status, 3);
     EXPECT_EQ(exit.text, c.message);
   }
@@ -219,29 +220,29 @@ TEST(ParamCompilerTest, ValuesAreComparedWithTheirRowByTheirTrueValue) {
   struct {
     std::string line;
     std::string message;
-    uint16_t field = 0;
+    DotField field = DotField::MAGIC;
     int width = 0;  // of the field to look at; 0 for none
     uint32_t stored = 0;
   } cases[] = {
-      {"BLANK_WIDTH=255", accepted, DOT_BLANK_WIDTH, 2, 255},
+      {"BLANK_WIDTH=255", accepted, DotField::BLANK_WIDTH, 2, 255},
       {"BLANK_WIDTH=256", out_of_range},
       {"BLANK_WIDTH=0", out_of_range},
       {"BLANK_WIDTH=65537", out_of_range},  // its low 16 bits are 1
-      {"RESOLUTION=1 32767", accepted, DOT_RESOLUTION_2, 2, 32767},
+      {"RESOLUTION=1 32767", accepted, DotField::RESOLUTION_2, 2, 32767},
       {"RESOLUTION=1 32768", out_of_range},
-      {"ALIGN_WIDTH=4", accepted, DOT_ALIGN_WIDTH, 2, 4},
+      {"ALIGN_WIDTH=4", accepted, DotField::ALIGN_WIDTH, 2, 4},
       {"ALIGN_WIDTH=3", illegal},
       {"ALIGN_WIDTH=65537", illegal},
       {"ALIGN_WIDTH=-65532", illegal},
       {"ALIGN_WIDTH=4294967297", illegal},
       {"ALIGN_WIDTH=" + huge, illegal},
       // The first two CHECKSUM values fill 16-bit fields.
-      {"CHECKSUM=65535 0 BYTE 0 (VALUE)", accepted, DOT_CHECKSUM_1, 2, 65535},
-      {"CHECKSUM=0 -32768 BYTE 0 (VALUE)", accepted, DOT_CHECKSUM_2, 2, 0x8000},
+      {"CHECKSUM=65535 0 BYTE 0 (VALUE)", accepted, DotField::CHECKSUM_1, 2, 65535},
+      {"CHECKSUM=0 -32768 BYTE 0 (VALUE)", accepted, DotField::CHECKSUM_2, 2, 0x8000},
       {"CHECKSUM=65536 0 BYTE 0 (VALUE)", out_of_range},
       {"CHECKSUM=0 -32769 BYTE 0 (VALUE)", out_of_range},
-      {"CHECKSUM=0 0 BYTE 2147483647 (VALUE)", accepted, DOT_CHECKSUM_4, 4, 0x7fffffff},
-      {"CHECKSUM=0 0 BYTE -2147483647 (VALUE)", accepted, DOT_CHECKSUM_4, 4, 0x80000001},
+      {"CHECKSUM=0 0 BYTE 2147483647 (VALUE)", accepted, DotField::CHECKSUM_4, 4, 0x7fffffff},
+      {"CHECKSUM=0 0 BYTE -2147483647 (VALUE)", accepted, DotField::CHECKSUM_4, 4, 0x80000001},
       {"CHECKSUM=0 0 BYTE 2147483648 (VALUE)", out_of_range},
       {"CHECKSUM=0 0 BYTE -2147483648 (VALUE)", out_of_range},
       {"CHECKSUM=0 0 BYTE 4294967297 (VALUE)", out_of_range},
@@ -256,9 +257,9 @@ TEST(ParamCompilerTest, ValuesAreComparedWithTheirRowByTheirTrueValue) {
     EXPECT_EQ(exit.status, 3);
     EXPECT_EQ(exit.text, c.message);
     if (c.width == 2) {
-      EXPECT_EQ(GetWord(DotHeader, c.field), c.stored);
+      EXPECT_EQ(HeaderWord(c.field), c.stored);
     } else if (c.width == 4) {
-      EXPECT_EQ(GetLong(DotHeader, c.field), c.stored);
+      EXPECT_EQ(HeaderLong(c.field), c.stored);
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "driver/dispatcher.h"
+#include "program/dispatcher.h"
 
 int main(int argc, char** argv) {
   return pincomp::RunProgram(argc, argv);

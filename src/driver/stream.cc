@@ -1,4 +1,6 @@
-#include "driver/text_stream.h"
+#include "driver/stream.h"
+
+#include <utility>
 
 namespace pincomp {
 namespace {
@@ -6,6 +8,33 @@ namespace {
 constexpr int CTRL_Z = 26;
 
 }  // namespace
+
+Stream Stream::Borrowed(std::FILE* file, StreamMode mode) {
+  Stream stream(file, mode);
+  stream.owned_ = false;
+  return stream;
+}
+
+Stream::Stream(Stream&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)),
+      mode_(other.mode_),
+      owned_(other.owned_),
+      ended_(other.ended_) {}
+
+Stream& Stream::operator=(Stream&& other) noexcept {
+  if (this != &other) {
+    if (owned_ && file_ != nullptr) std::fclose(file_);
+    file_ = std::exchange(other.file_, nullptr);
+    mode_ = other.mode_;
+    owned_ = other.owned_;
+    ended_ = other.ended_;
+  }
+  return *this;
+}
+
+Stream::~Stream() {
+  if (owned_ && file_ != nullptr) std::fclose(file_);
+}
 
 int Stream::GetByte() {
   if (ended_) return EOF;

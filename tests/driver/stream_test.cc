@@ -1,4 +1,4 @@
-#include "driver/text_stream.h"
+#include "driver/stream.h"
 
 #include <gtest/gtest.h>
 

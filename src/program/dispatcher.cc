@@ -1,7 +1,8 @@
-#include "driver/dispatcher.h"
+#include "program/dispatcher.h"
 
 #include <clocale>
 #include <cstdio>
+#include <exception>
 #include <new>
 
 #include "driver/command_line.h"
@@ -9,18 +10,21 @@
 #include "driver/streams.h"
 #include "model/dot_file.h"
 #include "paramfile/param_compiler.h"
+#include "program/command_table.h"
 
 namespace pincomp {
 namespace {
 
 [[noreturn]] void NotAvailable(const char* what) {
-  Fatal(254, "%s is not available in this version", what);
+  Fatal(STATUS_INTERNAL, "%s is not available in this version", what);
 }
 
 // Between the two versions a parameter file needs the header conversion.
 void ConvertHeader() {
   NotAvailable("Conversion between DOT file versions");
 }
+
+}  // namespace
 
 void RunCompile() {
   OpenInput();
@@ -55,41 +59,28 @@ void RunTest() {
   NotAvailable("Command -T");
 }
 
-struct CommandEntry {
-  char letter;
-  void (*run)();
-};
-
-constexpr CommandEntry COMMANDS[] = {
-    {'a', RunDump},      {'b', RunUndump},  {'c', RunCompile},
-    {'d', RunDecompile}, {'r', RunConvert}, {'T', RunTest},
-};
-
-void RunCommand() {
-  for (const CommandEntry& entry : COMMANDS) {
-    if (entry.letter == Command) return entry.run();
-  }
-  InternalError(6);
-}
-
-}  // namespace
-
 int RunProgram(int argc, const char* const* argv) {
   // The national case map follows the user's character type; nothing else
   // in the program depends on the locale.
   std::setlocale(LC_CTYPE, "");
-  int status = 0;
+  int status = STATUS_SUCCESS;
   std::string text;
   try {
-    ParseCommandLine(argc, argv);
+    ParseCommandLine(argc, argv, CommandTable);
     ShowLogo();
-    RunCommand();
+    CurrentCommand->run();
   } catch (const ProgramExit& exit) {
     status = exit.status;
     text = exit.text;
   } catch (const std::bad_alloc&) {
-    status = 100;
+    status = STATUS_NO_MEMORY;
     text = "*** Out of memory\n";
+  } catch (const std::exception& failure) {
+    status = STATUS_INTERNAL;
+    text = Format("*** Internal error (%s)\n", failure.what());
+  } catch (...) {
+    status = STATUS_INTERNAL;
+    text = "*** Internal error (unknown exception)\n";
   }
   std::fputs(text.c_str(), stderr);
   return status;

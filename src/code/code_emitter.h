@@ -1,0 +1,33 @@
+#ifndef PINCOMP_CODE_CODE_EMITTER_H_
+#define PINCOMP_CODE_CODE_EMITTER_H_
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "code/instruction_set.h"
+
+namespace pincomp {
+
+// Instructions go into the code sequence being compiled through the pool's
+// CodeByte and DataByte, each checked against the instruction set: an
+// instruction with the wrong number of operands is "Internal error 8".
+
+/// Emits `opcode` and its operand bytes.
+void Emit(Opcode opcode, std::initializer_list<uint8_t> operands = {});
+
+/// Emits a one-byte literal (LIT_QUOTED to LIT_CTRL): the opcode as an
+/// instruction byte, `byte` as the data byte it outputs.
+void EmitLiteral(Opcode opcode, uint8_t byte);
+
+/// Emits `bytes` as strings of at most 255 bytes each, all full but the
+/// last, the bytes as data; an empty text is one empty string.
+void EmitString(std::string_view bytes);
+
+/// Emits the narrowest push of the constant `value`, written in hex or in
+/// decimal.
+void EmitPush(uint32_t value, bool hex);
+
+}  // namespace pincomp
+
+#endif  // PINCOMP_CODE_CODE_EMITTER_H_
