@@ -49,6 +49,29 @@ inline constexpr int DECL_TABLE_ROWS = 51;
 /// they are checked and written; ended by a row whose name is null.
 extern DeclEntry DeclTable[DECL_TABLE_ROWS + 1];
 
+/// The indices of `NumberRanges`, `ChoiceLists` and `KeywordLists` that a
+/// row's `aux` holds, each named for what its entry admits.
+enum NumberRangeIndex : uint16_t {
+  RANGE_INT32 = 0,  // -2147483647 to 2147483647
+  RANGE_1_32767 = 1,
+  RANGE_1_6 = 2,
+  RANGE_0_4 = 3,
+  RANGE_1_255 = 4,
+  RANGE_0_7 = 5,
+  RANGE_1_8 = 6,
+  RANGE_0_6 = 7,
+};
+enum ChoiceListIndex : uint16_t { CHOICE_ALIGN_WIDTH = 0 };
+enum KeywordListIndex : uint16_t {
+  KEYWORDS_FF_METHOD = 0,   // LF FF
+  KEYWORDS_S_OPTION = 1,    // OFF SLOW DOUBLE_STRIKE
+  KEYWORDS_COMPRESS = 2,    // NO MSP PCX
+  KEYWORDS_TYPE = 3,        // DOT BITMAP DOT_HORZ
+  KEYWORDS_CHECKSUM = 4,    // BYTE WORD_LH WORD_HL LONG_LH LONG_HL
+  KEYWORDS_VERTICAL = 5,    // TOP BOTTOM
+  KEYWORDS_HORIZONTAL = 6,  // LEFT RIGHT
+};
+
 /// An inclusive range of signed 32-bit numbers.
 struct NumberRange {
   int32_t minimum;

@@ -88,14 +88,14 @@ TEST(OldFieldViewTest, OldFieldsAndTheirTexts) {
   const OldFieldRow& pins2 = *OldFieldOf(DotField::PINS_2);
 
   std::memset(OldDotHeader + 8, 'c', 256);  // COMMENT without a zero byte
-  std::memcpy(OldDotHeader + 264, "EPSON", 6);
+  std::memcpy(OldDotHeader + 264, "LASER", 6);
   std::memcpy(OldDotHeader + 264 + 6, "junk", 4);
   std::memcpy(VfPathBlock, "vf/", 4);
   OldDotHeader[892] = 0x80;
   OldDotHeader[880] = 7;
 
   EXPECT_EQ(OldText(comment), std::string(256, 'c')) << "a full field is the whole text";
-  EXPECT_EQ(OldText(envName), "EPSON");
+  EXPECT_EQ(OldText(envName), "LASER");
   EXPECT_EQ(OldText(vfPath), "vf/");
   std::span<const uint8_t> code = OldField(init1);
   EXPECT_EQ(code.data(), OldDotHeader + 892);
