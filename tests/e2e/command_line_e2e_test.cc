@@ -37,7 +37,7 @@ std::string CompiledDescription() {
     TempDir dir;
     dir.Write("x.txt", kDescription);
     RunResult result = RunPincomp(dir, {"-q", "-c", "x.txt"});
-    EXPECT_EQ(result.status, 0) << result.standard_error;
+    EXPECT_EQ(result.status, 0) << result.standardError;
     return dir.Read("x.dot").value_or("");
   }();
   return compiled;
@@ -72,7 +72,7 @@ TEST(CommandLineTest, UsageAnswersEveryCommandLineFault) {
   };
   for (Case& c : cases) {
     c.status = 1;
-    c.standard_error = usage;
+    c.standardError = usage;
   }
   // The output of a and b would be opened before their input is read, so
   // the same file under another name is refused too and stays as it was.
@@ -281,7 +281,7 @@ TEST(CommandLineTest, EmptyInputFromTheNullDevice) {
   TempDir dir;
   RunResult result = RunPincomp(dir, {"-q", "-c", "NUL", "out"});
   EXPECT_EQ(result.status, 3);
-  EXPECT_EQ(result.standard_error.rfind("*** Missing declaration: ENV_NAME\n", 0), 0u);
+  EXPECT_EQ(result.standardError.rfind("*** Missing declaration: ENV_NAME\n", 0), 0u);
   EXPECT_FALSE(dir.Read("out.dot").has_value());
 }
 

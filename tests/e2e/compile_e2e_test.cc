@@ -257,8 +257,8 @@ Case Compile(const std::string& label, const std::string& description, int statu
   c.args = {"-q", "-c", "desc.txt"};
   c.files = {{"desc.txt", description}};
   c.status = status;
-  c.standard_error = errors;
-  c.files_after = {{"desc.dot", dot}};
+  c.standardError = errors;
+  c.filesAfter = {{"desc.dot", dot}};
   return c;
 }
 
@@ -409,8 +409,8 @@ TEST(CompileTest, DeclarationsStoreTheirValues) {
     TempDir dir;
     dir.Write("desc.txt", Describe(c.base, c.changes));
     RunResult result = RunPincomp(dir, {"-q", "-c", "desc.txt"});
-    ASSERT_EQ(result.status, 0) << result.standard_error;
-    EXPECT_EQ(result.standard_error, "");
+    ASSERT_EQ(result.status, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
     const std::string file = dir.Read("desc.dot").value_or("");
     for (const Field& field : c.fields) {
       const size_t at = FieldOffset(field.field);

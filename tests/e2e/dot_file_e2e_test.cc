@@ -45,31 +45,31 @@ TEST(DotFileTest, SameVersionRoundTripsKeepEveryByteButTheFixedWords) {
       {.label = "version 3 kept byte for byte",
        .args = {"-q", "-r", "in", "out"},
        .files = {{"in.dot", CurrentFile(9, kPool)}},
-       .files_after = {{"out.dot", CurrentFile(9, kPool)}, {"in.dot", CurrentFile(9, kPool)}}},
+       .filesAfter = {{"out.dot", CurrentFile(9, kPool)}, {"in.dot", CurrentFile(9, kPool)}}},
       {.label = "version 3 BlockCount and HeaderSize rewritten, bytes after the pool dropped",
        .args = {"-q", "-r", "in", "out"},
        .files = {{"in.dot", CurrentFile(9, kPool + "trailing", 4, 300)}},
-       .files_after = {{"out.dot", CurrentFile(9, kPool)}}},
+       .filesAfter = {{"out.dot", CurrentFile(9, kPool)}}},
       {.label = "version 3 with an empty pool",
        .args = {"-q", "-r", "in", "out"},
        .files = {{"in.dot", CurrentFile(0, "")}},
-       .files_after = {{"out.dot", CurrentFile(0, "")}}},
+       .filesAfter = {{"out.dot", CurrentFile(0, "")}}},
       {.label = "version 1 without VF_PATH",
        .args = {"-q", "-o", "-r", "in", "out"},
        .files = {{"in.dot", OldFile(1)}},
-       .files_after = {{"out.dot", OldFile(1)}}},
+       .filesAfter = {{"out.dot", OldFile(1)}}},
       {.label = "version 1 with VF_PATH",
        .args = {"-q", "-o", "-r", "in", "out"},
        .files = {{"in.dot", OldFile(2, kVfPath + "trailing")}},
-       .files_after = {{"out.dot", OldFile(2, kVfPath)}}},
+       .filesAfter = {{"out.dot", OldFile(2, kVfPath)}}},
       {.label = "version 1 BlockCount 0 comes back as 1",
        .args = {"-q", "-o", "-r", "in", "out"},
        .files = {{"in.dot", OldFile(0, kVfPath)}},
-       .files_after = {{"out.dot", OldFile(1)}}},
+       .filesAfter = {{"out.dot", OldFile(1)}}},
       {.label = "version 1 with an empty VF_PATH block loses it",
        .args = {"-q", "-o", "-r", "in", "out"},
        .files = {{"in.dot", OldFile(2, std::string(1, '\0') + std::string(255, 'x'))}},
-       .files_after = {{"out.dot", OldFile(1)}}},
+       .filesAfter = {{"out.dot", OldFile(1)}}},
   });
 }
 
@@ -103,15 +103,15 @@ TEST(DotFileTest, UnreadableFilesEndTheRunBeforeAnyOutput) {
                      .args = {"-q", "-r", "in", "out"},
                      .files = {{"in.dot", f.file}},
                      .status = f.status,
-                     .standard_error = f.message,
-                     .files_after = {{"out.dot", std::nullopt}, {"in.dot", f.file}}});
+                     .standardError = f.message,
+                     .filesAfter = {{"out.dot", std::nullopt}, {"in.dot", f.file}}});
   }
   cases.push_back({.label = "the logo comes first",
                    .args = {"-r", "in.dot", "out.dot"},
                    .files = {{"in.dot", "DOT"}},
                    .status = 204,
-                   .standard_error = FatalOutput("Cannot read input file `in.dot'"),
-                   .files_after = {{"out.dot", std::nullopt}}});
+                   .standardError = FatalOutput("Cannot read input file `in.dot'"),
+                   .filesAfter = {{"out.dot", std::nullopt}}});
   RunCases(cases);
 }
 

@@ -49,7 +49,7 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
-                     const std::string& input, const std::string& input_file) {
+                     const std::string& input, const std::string& inputFile) {
   std::string in_path = dir.path() + "/../" + fs::path(dir.path()).filename().string() + ".stdin";
   std::string out_path = in_path + ".out";
   std::string err_path = in_path + ".err";
@@ -63,7 +63,7 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
 
   pid_t child = fork();
   if (child == 0) {
-    std::string source = input_file.empty() ? in_path : dir.path() + "/" + input_file;
+    std::string source = inputFile.empty() ? in_path : dir.path() + "/" + inputFile;
     int in = open(source.c_str(), O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -78,8 +78,8 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
   waitpid(child, &wait_status, 0);
   RunResult result;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.standard_output = ReadFileBytes(out_path);
-  result.standard_error = ReadFileBytes(err_path);
+  result.standardOutput = ReadFileBytes(out_path);
+  result.standardError = ReadFileBytes(err_path);
   for (const std::string& path : {in_path, out_path, err_path}) std::remove(path.c_str());
   return result;
 }
@@ -90,11 +90,11 @@ void RunCases(const std::vector<Case>& cases) {
     TempDir dir;
     for (const FileBytes& file : c.files) dir.Write(file.name, file.bytes);
     for (const FileBytes& link : c.links) dir.Link(link.name, link.bytes);
-    RunResult result = RunPincomp(dir, c.args, c.standard_input, c.input_file);
+    RunResult result = RunPincomp(dir, c.args, c.standardInput, c.inputFile);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.standard_output, WithDir(dir, c.standard_output));
-    EXPECT_EQ(result.standard_error, WithDir(dir, c.standard_error));
-    for (const FileAfter& after : c.files_after) {
+    EXPECT_EQ(result.standardOutput, WithDir(dir, c.standardOutput));
+    EXPECT_EQ(result.standardError, WithDir(dir, c.standardError));
+    for (const FileAfter& after : c.filesAfter) {
       EXPECT_EQ(dir.Read(after.name), after.bytes) << "file " << after.name;
     }
   }

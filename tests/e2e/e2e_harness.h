@@ -26,18 +26,18 @@ struct Case {
   std::vector<std::string> args;
   std::vector<FileBytes> files = {};
   std::vector<FileBytes> links = {};  // name -> target of a symbolic link
-  std::string standard_input = {};
+  std::string standardInput = {};
   int status = 0;
-  std::string standard_output = {};
-  std::string standard_error = {};
-  std::vector<FileAfter> files_after = {};
-  std::string input_file = {};  // a file of the directory as standard input
+  std::string standardOutput = {};
+  std::string standardError = {};
+  std::vector<FileAfter> filesAfter = {};
+  std::string inputFile = {};  // a file of the directory as standard input
 };
 
 struct RunResult {
   int status;
-  std::string standard_output;
-  std::string standard_error;
+  std::string standardOutput;
+  std::string standardError;
 };
 
 /// A temporary directory, removed with everything in it.
@@ -57,9 +57,9 @@ class TempDir {
 };
 
 /// Runs the binary with `args` in `dir`, standard input from `input`, or
-/// from the directory's file `input_file` when one is named.
+/// from the directory's file `inputFile` when one is named.
 RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
-                     const std::string& input = {}, const std::string& input_file = {});
+                     const std::string& input = {}, const std::string& inputFile = {});
 
 /// Runs each case in its own directory and checks status, both output
 /// streams and the files afterwards byte for byte.

@@ -34,8 +34,8 @@ std::optional<std::string> Compile(const std::string& name, const std::string& t
   dir.Write(name + ".txt", text);
   RunResult result = RunPincomp(dir, {"-q", "-c", name + ".txt"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.standard_output, "");
-  EXPECT_EQ(result.standard_error, "");
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError, "");
   return dir.Read(name + ".dot");
 }
 
