@@ -20,7 +20,11 @@ void PutText(const char* format, ...) {
   va_start(args, format);
   std::string item = VFormat(format, args);
   va_end(args);
+  PutItem(item);
+}
 
+void PutItem(std::string_view item) {
+  if (!OutFile.IsOpen()) return;
   int width = static_cast<int>(item.size()) + (BlankPending ? 1 : 0);
   OutColumn += width;
   if (WrapEnabled && OutColumn > WRAP_COLUMN) {

@@ -1,6 +1,8 @@
 #ifndef PINCOMP_DRIVER_TEXT_WRITER_H_
 #define PINCOMP_DRIVER_TEXT_WRITER_H_
 
+#include <string_view>
+
 namespace pincomp {
 
 /// A line is broken when the writer's count would pass this column.
@@ -14,6 +16,10 @@ extern bool WrapEnabled;   // the line may be broken before the next item
 /// is pending, and a line break before it when wrapping is on and the line
 /// would pass `WRAP_COLUMN`.
 void PutText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// Writes `item`, byte for byte (zero bytes included), as `PutText` writes
+/// a formatted item.
+void PutItem(std::string_view item);
 
 /// Ends the current output line.
 void EndLine();
