@@ -10,6 +10,7 @@
 #include "driver/streams.h"
 #include "model/dot_file.h"
 #include "paramfile/param_compiler.h"
+#include "paramfile/param_decompiler.h"
 #include "program/command_table.h"
 
 namespace pincomp {
@@ -52,7 +53,13 @@ void RunUndump() {
 
 void RunDecompile() {
   OpenInput();
-  NotAvailable("Command -d");
+  ReadDotFile();
+  if ((FileVersion == 1) != OldFormat) ConvertHeader();
+  if (OldFormat) {
+    WriteOldParamText();
+  } else {
+    WriteParamText();
+  }
 }
 
 void RunTest() {
