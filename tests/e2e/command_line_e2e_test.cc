@@ -319,7 +319,6 @@ TEST(CommandLineTest, CommandsNotYetAvailable) {
        NotAvailable("Command -a"),
        {{"y", {}}}},
       {"b", {"-q", "-b", "x", "y"}, {{"x", "0x41"}}, {}, {}, 254, "", NotAvailable("Command -b")},
-      {"d", {"-q", "-d", "x"}, {{"x.dot", "DOT"}}, {}, {}, 254, "", NotAvailable("Command -d")},
       {"T ignores file names",
        {"-T", "a", "b", "c"},
        {},

@@ -1,0 +1,200 @@
+#include "code/code_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "code/code_cursor.h"
+#include "code/instruction_set.h"
+#include "code_bytes.h"
+#include "driver/command_line.h"
+#include "driver/streams.h"
+#include "driver/text_writer.h"
+#include "test_support.h"
+
+namespace pincomp {
+namespace {
+
+using enum Opcode;
+using testing::CodeBytes;
+
+// Starts an output in memory for command d, without option -o.
+void StartOutput() {
+  testing::SelectCommand('d');
+  OldFormat = false;
+  testing::SetOutput(StreamMode::BINARY);
+}
+
+// Prints `code` after `before` (written first, as a caller writes "NAME=")
+// and returns the line; checks that the read position ends on the END.
+std::string Print(const std::vector<uint8_t>& code, const std::string& before = "",
+                  bool may_wrap = true) {
+  StartOutput();
+  PutItem(before);
+  CodePtr = CodeCursor::InBytes(code);
+  PrintCode(may_wrap);
+  EXPECT_FALSE(WrapEnabled);
+  EXPECT_EQ(CodePtr.Rest().size() > 0 ? CodePtr.Rest()[0] : 0xff, 0) << "not on END";
+  return testing::TakeOutput();
+}
+
+std::string Repeat(const std::string& item, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i > 0 ? " " : "") + item;
+  return text;
+}
+
+std::vector<uint8_t> RepeatCode(const std::vector<uint8_t>& item, int count) {
+  CodeBytes code;
+  for (int i = 0; i < count; ++i) code.insert(code.end(), item.begin(), item.end());
+  code.push_back(0);
+  return code;
+}
+
+TEST(CodePrinterTest, EachItemInItsNotation) {
+  const struct {
+    CodeBytes code;
+    std::string text;
+  } cases[] = {
+      {CodeBytes({END}), ""},
+      {CodeBytes({LIT_DEC, 0x1b, LIT_HEX, 0x1b, LIT_OCT, 0x1b, LIT_NAMED, 0x1b, LIT_CTRL, 0x1b,
+                  LIT_QUOTED, 'A', END}),
+       "27 0x1B 033 ESC ^[ 'A"},
+      {CodeBytes(
+           {LIT_DEC, 0, LIT_DEC, 255, LIT_HEX, 5, LIT_HEX, 0xff, LIT_OCT, 0, LIT_OCT, 0xff, END}),
+       "0 255 0x05 0xFF 00 0377"},
+      // The first name of a byte; bytes without one in hex.
+      {CodeBytes({LIT_NAMED, 9, LIT_NAMED, 127, LIT_NAMED, 0x80, LIT_NAMED, 0, LIT_NAMED, 31, END}),
+       "TAB DEL 0x80 NUL US"},
+      {CodeBytes({LIT_CTRL, 0, LIT_CTRL, 31, LIT_QUOTED, ' ', LIT_QUOTED, '\'', END}),
+       "^@ ^_ '  ''"},
+      {CodeBytes({REP, 0, REP, 255, END}), "REP1 REP256"},
+      // String bytes as they are: no escapes, zero bytes included; long
+      // strings are adjacent items.
+      {CodeBytes({LIT_STRING, 0, END}), "\"\""},
+      {CodeBytes({LIT_STRING, 3, 'a', 0, 'b', END}), std::string("\"a\0b\"", 5)},
+      {CodeBytes({LIT_STRING, 2, 'a', 'b', LIT_STRING, 1, 'c', END}), "\"ab\" \"c\""},
+      {CodeBytes({LIT_QUOTED, 0, END}), std::string("'\0", 2)},
+      // Old position references: the offset always signed, 16-bit offsets
+      // sign-extended.
+      {CodeBytes({OLD_L, 5, OLD_L, 0xff, OLD_H, 0x80, OLD_H, 0x7f, END}), "L+5 L-1 H-128 H+127"},
+      {CodeBytes({OLD_LH, 0xf4, 0xff, OLD_LH, 0x00, 0x80, OLD_HL, 0x2c, 0x01, END}),
+       "LH-12 LH-32768 HL+300"},
+      {CodeBytes({OLD_DEC, 3, 0, 0, OLD_DEC, 9, 0xff, 0x7f, END}), "D3+0 D9+32767"},
+      {CodeBytes({OLD_DEC, 0, 1, 0, END}), "D0+1"},
+      // A factor writes nothing and applies to the next position reference
+      // only, whatever stands between.
+      {CodeBytes({OLD_FACTOR, 4, OLD_DEC, 4, 0xff, 0xff, END}), "D4*4-1"},
+      {CodeBytes({OLD_FACTOR, 1, OLD_L, 0, END}), "L+0"},
+      {CodeBytes({OLD_FACTOR, 3, LIT_DEC, 5, OLD_HL, 0xfe, 0xff, END}), "5 HL*3-2"},
+      {CodeBytes({LIT_DEC, 1, OLD_FACTOR, 2, OLD_L, 0, OLD_L, 0, END}), "1 L*2+0 L+0"},
+      {CodeBytes({LIT_DEC, 1, OLD_FACTOR, 2, END}), "1"},
+      // Expression runs are single items.
+      {CodeBytes(
+           {LIT_NAMED, 27, PUSH_PARAM, 10, PUSH_B_DEC, 3, ADD, OUT_WORD_LH, LIT_NAMED, 10, END}),
+       "ESC WORD_LH (pos_x+3) LF"},
+      {CodeBytes({PUSH_PARAM, 1, OUT_DEC, 3, PUSH_PARAM, 8, OUT_BYTE, END}),
+       "DEC3 res_x BYTE pixels"},
+      {CodeBytes({PUSH_PARAM, 14, PUSH_B_DEC, 2, ADD, END}), "(file_size+2)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Print(c.code), c.text);
+}
+
+TEST(CodePrinterTest, EachCallStartsWithoutAFactor) {
+  StartOutput();
+  const std::vector<uint8_t> factor = CodeBytes({OLD_FACTOR, 5, END});
+  const std::vector<uint8_t> reference = CodeBytes({OLD_L, 0, END});
+  CodePtr = CodeCursor::InBytes(factor);
+  PrintCode();
+  CodePtr = CodeCursor::InBytes(reference);
+  PrintCode();
+  EXPECT_EQ(testing::TakeOutput(), "L+0");
+}
+
+TEST(CodePrinterTest, ABlankThatTheCallerSetsGoesBeforeTheFirstItem) {
+  for (const std::vector<uint8_t>& code :
+       {CodeBytes({LIT_NAMED, 27, END}), CodeBytes({OLD_FACTOR, 2, LIT_NAMED, 27, END})}) {
+    StartOutput();
+    PutText("X=1");
+    BlankPending = true;
+    CodePtr = CodeCursor::InBytes(code);
+    PrintCode();
+    EXPECT_EQ(testing::TakeOutput(), "X=1 ESC");
+  }
+}
+
+TEST(CodePrinterTest, WrapsBeforeAnItemThatWouldPassColumn77) {
+  const std::vector<uint8_t> hex = CodeBytes({LIT_HEX, 0x1b});
+  // "X=" and 15 items of 4 characters reach column 76; the 16th would pass
+  // 77 and goes to a continuation line that starts with two blanks.
+  EXPECT_EQ(Print(RepeatCode(hex, 15), "X="), "X=" + Repeat("0x1B", 15));
+  EXPECT_EQ(Print(RepeatCode(hex, 16), "X="), "X=" + Repeat("0x1B", 15) + " \\\n  0x1B");
+  EXPECT_EQ(Print(RepeatCode(hex, 31), "X="),
+            "X=" + Repeat("0x1B", 15) + " \\\n  " + Repeat("0x1B", 15) + " \\\n  0x1B");
+  // A run longer than a line is written whole after the break.
+  std::vector<uint8_t> long_run = CodeBytes({LIT_DEC, 1, PUSH_PARAM, 10});
+  std::string run_text = "BYTE (pos_x";
+  for (int i = 0; i < 20; ++i) {
+    long_run.insert(long_run.end(), {ByteOf(PUSH_PARAM), 10, ByteOf(ADD)});
+    run_text += "+pos_x";
+  }
+  long_run.insert(long_run.end(), {ByteOf(OUT_BYTE), ByteOf(LIT_DEC), 2, 0});
+  EXPECT_EQ(Print(long_run, "X="), "X=1 \\\n  " + run_text + ") \\\n  2");
+}
+
+TEST(CodePrinterTest, NeverWrapsUnderTheOldFormatOrWhenTheCallerSaysSo) {
+  const std::vector<uint8_t> code = RepeatCode(CodeBytes({LIT_HEX, 0x1b}), 40);
+  EXPECT_EQ(Print(code, "X=", false), "X=" + Repeat("0x1B", 40));
+  StartOutput();
+  OldFormat = true;
+  PutText("X=");
+  CodePtr = CodeCursor::InBytes(code);
+  PrintCode();
+  OldFormat = false;
+  EXPECT_EQ(testing::TakeOutput(), "X=" + Repeat("0x1B", 40));
+}
+
+TEST(CodePrinterTest, DamagedSequencesEndTheProgramAndKeepWhatWasWritten) {
+  const std::string kCase1 = "*** Invalid DOT file (case 1)\n";
+  const struct {
+    CodeBytes code;
+    std::string written;
+    std::string message;
+  } cases[] = {
+      // Bytes that cannot begin an item.
+      {CodeBytes({ADD, END}), "", kCase1},
+      {CodeBytes({LIT_DEC, 5, 0x30, END}), "5", kCase1},
+      {CodeBytes({LIT_DEC, 5, NEG, END}), "5", kCase1},
+      {CodeBytes({OUT_BYTE, END}), "", kCase1},
+      {CodeBytes({OUT_DEC, 1, END}), "", kCase1},
+      {CodeBytes({0x02, END}), "", kCase1},
+      {CodeBytes({0x20, END}), "", kCase1},
+      {CodeBytes({0x47, END}), "", kCase1},
+      {CodeBytes({0x86, END}), "", kCase1},
+      {CodeBytes({0xff, END}), "", kCase1},
+      // Sequences that pass the end of their bytes before END.
+      {CodeBytes(), "", kCase1},
+      {CodeBytes({LIT_DEC, 5}), "5", kCase1},
+      {CodeBytes({LIT_DEC}), "", kCase1},
+      {CodeBytes({LIT_NAMED, 27, LIT_STRING, 5, 'a', 'b'}), "ESC", kCase1},
+      {CodeBytes({OLD_DEC, 3, 0}), "", kCase1},
+      {CodeBytes({OLD_FACTOR}), "", kCase1},
+      // A damaged run is reported by the expression printer.
+      {CodeBytes({LIT_DEC, 5, PUSH_PARAM, 1}), "5", "*** Invalid DOT file (case 4)\n"},
+      {CodeBytes({LIT_DEC, 5, PUSH_PARAM, 99, OUT_BYTE, END}), "5",
+       "*** Invalid DOT file (case 3)\n"},
+  };
+  for (const auto& c : cases) {
+    StartOutput();
+    CodePtr = CodeCursor::InBytes(c.code);
+    ProgramExit exit = testing::ExpectExit([] { PrintCode(); });
+    EXPECT_EQ(exit.status, 205);
+    EXPECT_EQ(exit.text, c.message) << ::testing::PrintToString(c.code);
+    EXPECT_EQ(testing::TakeOutput(), c.written) << ::testing::PrintToString(c.code);
+  }
+}
+
+}  // namespace
+}  // namespace pincomp
