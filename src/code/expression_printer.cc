@@ -41,11 +41,13 @@ uint32_t LittleEndian(std::span<const uint8_t> bytes) {
 ExprItem Constant(Opcode push, std::span<const uint8_t> operand) {
   const uint32_t value = LittleEndian(operand);
   for (const PushWidth& width : PushWidths) {
-    if (push == width.hex)
+    if (push == width.hex) {
       return {Format("0x%lx", static_cast<unsigned long>(value)), Opcode::PUSH_L_HEX};
+    }
     if (push != width.decimal) continue;
-    if (width.bytes == 4)
+    if (width.bytes == 4) {
       return {Format("%ld", static_cast<long>(static_cast<int32_t>(value))), Opcode::PUSH_L_DEC};
+    }
     return {Format("%lu", static_cast<unsigned long>(value)), Opcode::PUSH_L_DEC};
   }
   InvalidRun();
@@ -61,8 +63,10 @@ ExprItem Parameter(uint8_t number) {
 
 // The keyword and blank that an output instruction puts before its operand.
 std::string OutputKeyword(Opcode output, std::span<const uint8_t> operand) {
-  if (output == Opcode::OUT_DEC)
+  // DEC and the character '0' + the digit count: DEC3 for 3.
+  if (output == Opcode::OUT_DEC) {
     return std::string("DEC") + static_cast<char>('0' + operand[0]) + ' ';
+  }
   const char* keyword = NameOf(ByteOf(output), OutputKeywords);
   if (keyword == nullptr) InvalidRun();
   return std::string(keyword) + ' ';
@@ -75,11 +79,18 @@ void Join(ExprItem& left, ExprItem&& right, Opcode op) {
   if (row == nullptr) InvalidRun();
   if (left.op == op && row->use == OperatorUse::CHAIN) {
     left.text.pop_back();  // the closing parenthesis of the group
+    left.text += row->text;
+    left.text += right.text;
+  } else if (right.text.size() > left.text.size()) {
+    // Built in the longer text, so that a deeply right-nested run does not
+    // copy its inner text anew at every level.
+    right.text.insert(0, "(" + left.text + row->text);
+    left.text = std::move(right.text);
   } else {
     left.text.insert(0, 1, '(');
+    left.text += row->text;
+    left.text += right.text;
   }
-  left.text += row->text;
-  left.text += right.text;
   left.text += ')';
   left.op = op;
 }
