@@ -6,30 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "e2e/descriptions.h"
 #include "e2e/e2e_harness.h"
 
 namespace pincomp::e2e {
 namespace {
-
-// The smallest complete description: a bitmap format.
-const std::string kDescription =
-    "TYPE=BITMAP\n"
-    "ENV_NAME=x\n"
-    "LOG_NAME=x\n"
-    "FONT_PATH=x\n"
-    "PAGE_WIDTH=210mm\n"
-    "PAGE_HEIGHT=297mm\n"
-    "RESOLUTION=300 300\n"
-    "ALIGN_WIDTH=1\n"
-    "BITS=0 7\n"
-    "FIRST_BYTE=TOP LEFT\n"
-    "COMPRESS=NO\n"
-    "EXTENSION=raw\n"
-    "HEADER=\n"
-    "TRAILER=\n"
-    "ROW_BEGIN=\n"
-    "ROW_END=\n"
-    "CHECKSUM=0 0 BYTE 0 (VALUE)\n";
 
 // What command c writes for kDescription, compiled once in a run of its own.
 std::string CompiledDescription() {

@@ -13,13 +13,12 @@
 
 #include "code/instruction_set.h"
 #include "dot_image.h"
+#include "e2e/descriptions.h"
 #include "e2e/e2e_harness.h"
 #include "model/dot_header.h"
 
 namespace pincomp::e2e {
 namespace {
-
-using Lines = std::vector<std::string>;
 
 using enum Opcode;
 using testing::CodeBytes;
@@ -58,34 +57,7 @@ std::string Describe(const Lines& base, const Lines& changes = {},
   return text;
 }
 
-// A dot-matrix printer with eight vertical pins.
-const Lines kDot = {
-    "* A printer with eight pins",
-    "ENV_NAME=Nine",
-    "LOG_NAME=nine.log",
-    "FONT_PATH=fonts/nine",
-    "PAGE_WIDTH=8.5in",
-    "PAGE_HEIGHT=11in",
-    "RESOLUTION=240 216",
-    "COLUMNS=80",
-    "ONE_LINE_FEED=3",
-    "BLANK_WIDTH=24",
-    "METHOD=1 1",
-    "MAX_WIDTH=1920 8",
-    "PINS=0 7",
-    "MAX_LF=85",
-    "FF_METHOD=FF",
-    "S_OPTION=SLOW",
-    "INIT1=ESC '@ ESC \"3\" L+0",
-    "INIT2=",
-    "EXIT=FF",
-    "GRAPH_MODE=ESC '* 39 LH+0",
-    "GRAPH_END=CR",
-    "LINE_FEED=ESC 'J L+0",
-    "FORM_FEED=FF",
-    "POS_X=ESC '$ LH+0",
-};
-
+// What kDot compiles to.
 std::string DotFile() {
   DotImage image;
   image.Word(DotField::RESOLUTION_1, 240).Word(DotField::RESOLUTION_2, 216);
@@ -125,29 +97,7 @@ std::string DotFile() {
   return image.Bytes();
 }
 
-// A bitmap file format.
-const Lines kBitmap = {
-    "TYPE=BITMAP",
-    "COMMENT=A bitmap format ",
-    "ENV_NAME=raster",
-    "LOG_NAME=raster.log",
-    "FONT_PATH=fonts/raster",
-    "VF_PATH=vf",
-    "PAGE_WIDTH=210mm",
-    "PAGE_HEIGHT=297mm",
-    "RESOLUTION=300 300",
-    "ALIGN_WIDTH=4",
-    "BITS=7 0",
-    "FIRST_BYTE=TOP RIGHT",
-    "COMPRESS=PCX",
-    "EXTENSION=ras",
-    "HEADER=\"RA\" LONG_LH (FILE_SIZE)",
-    "TRAILER=",
-    "ROW_BEGIN=0x1b 033 ^A",
-    "ROW_END=",
-    "CHECKSUM=-1 65535 WORD_HL -2147483647 ((VALUE >> 8) & 0xff)",
-};
-
+// What kBitmap compiles to.
 std::string BitmapFile() {
   DotImage image;
   image.Word(DotField::TYPE, 1).Word(DotField::RESOLUTION_1, 300).Word(DotField::RESOLUTION_2, 300);
@@ -183,38 +133,7 @@ std::string BitmapFile() {
   return image.Bytes();
 }
 
-// A printer whose pins lie side by side; its TYPE comes last.
-const Lines kDotHorz = {
-    "COMMENT=",
-    "ENV_NAME=Horz",
-    "LOG_NAME=horz.log",
-    "FONT_PATH=fonts/horz",
-    "VF_PATH=",
-    "PAGE_WIDTH=8in",
-    "PAGE_HEIGHT=12in",
-    "FORM_LENGTH=6in",
-    "RESOLUTION=180 180",
-    "COLUMNS=136",
-    "ONE_LINE_FEED=",
-    "MAX_WIDTH=100",
-    "MAX_LF=255",
-    "VMU=1",
-    "FF_METHOD=LF",
-    "S_OPTION=OFF",
-    "INIT1=ESC '@",
-    "INIT2=",
-    "EXIT=",
-    "LINE_FEED=LF",
-    "FORM_FEED=FF",
-    "POS_X=CR",
-    "POS_Y=ESC 'Y",
-    "BITS=0 7",
-    "FIRST_BYTE=BOTTOM LEFT",
-    "ROW_BEGIN=ESC 'K WORD_LH (PIXELS)",
-    "ROW_END=LF",
-    "TYPE=DOT_HORZ",
-};
-
+// What kDotHorz compiles to.
 std::string DotHorzFile() {
   DotImage image;
   image.Word(DotField::TYPE, 2).Word(DotField::RESOLUTION_1, 180).Word(DotField::RESOLUTION_2, 180);

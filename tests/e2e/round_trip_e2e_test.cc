@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/descriptions.h"
 #include "e2e/e2e_harness.h"
 
 namespace pincomp::e2e {
@@ -54,6 +55,13 @@ TEST(RoundTripTest, EveryShippedExampleIsAFixedPoint) {
   for (const std::filesystem::path& example : examples) {
     CheckFixedPoint(example.stem().string(), ReadFileBytes(example.string()));
   }
+}
+
+TEST(RoundTripTest, TheDescriptionsOfTheTestsAreFixedPoints) {
+  CheckFixedPoint("dot", Join(kDot));
+  CheckFixedPoint("bitmap", Join(kBitmap));
+  CheckFixedPoint("horz", Join(kDotHorz));
+  CheckFixedPoint("smallest", kDescription);
 }
 
 // Descriptions with what is hard to write back: position references with
