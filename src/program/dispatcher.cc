@@ -9,6 +9,7 @@
 #include "driver/diagnostics.h"
 #include "driver/streams.h"
 #include "model/dot_file.h"
+#include "paramfile/old_header_converter.h"
 #include "paramfile/param_compiler.h"
 #include "paramfile/param_decompiler.h"
 #include "program/command_table.h"
@@ -20,9 +21,14 @@ namespace {
   Fatal(STATUS_INTERNAL, "%s is not available in this version", what);
 }
 
-// Between the two versions a parameter file needs the header conversion.
+// Converts the image that was read or compiled into the layout of the
+// version that -o selects; called only when the versions differ.
 void ConvertHeader() {
-  NotAvailable("Conversion between DOT file versions");
+  if (OldFormat) {
+    NewToOldHeader();
+  } else {
+    OldToNewHeader();
+  }
 }
 
 }  // namespace

@@ -333,26 +333,6 @@ TEST(DecompileTest, TheCommentLinesNameTheOutputOrTheInput) {
   });
 }
 
-TEST(DecompileTest, ConversionsBetweenVersionsAreNotAvailableYet) {
-  std::string old_file = std::string("DOT\0\x01\0\x01\0", 8) + std::string(1908, '\0');
-  const std::string message =
-      "Conversion between DOT file versions is not available in this version";
-  RunCases({
-      {.label = "version 1 without -o",
-       .args = {"-q", "-d", "in", "out.txt"},
-       .files = {{"in.dot", old_file}},
-       .status = 254,
-       .standardError = "*** " + message + "\n",
-       .filesAfter = {{"out.txt", std::nullopt}}},
-      {.label = "version 3 with -o",
-       .args = {"-q", "-d", "-o", "in", "out.txt"},
-       .files = {{"in.dot", DotFile().Bytes()}},
-       .status = 254,
-       .standardError = "*** " + message + "\n",
-       .filesAfter = {{"out.txt", std::nullopt}}},
-  });
-}
-
 // `text` up to and including the first `last`: what stands in the output
 // when the program stops right after writing `last`.
 std::string Until(const std::string& text, const std::string& last) {
