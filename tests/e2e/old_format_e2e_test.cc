@@ -1,0 +1,454 @@
+// The old format (version 1) through the real binary: -c -o, command r in
+// every direction, the limits of the old fields, the refusals, damaged
+// files, and the shipped examples taken to the old format and back.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "code_bytes.h"
+#include "dot_image.h"
+#include "e2e/e2e_harness.h"
+
+namespace pincomp::e2e {
+namespace {
+
+using enum Opcode;
+using Bytes = testing::CodeBytes;
+using testing::DotImage;
+using testing::OldDotImage;
+using Lines = std::vector<std::string>;
+
+unsigned WordAt(const std::string& bytes, size_t offset) {
+  return static_cast<unsigned char>(bytes[offset]) | static_cast<unsigned char>(bytes[offset + 1])
+                                                         << 8;
+}
+
+std::string Text(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+std::string Message(const std::string& message) {
+  return "*** " + message + "\n";
+}
+
+// A small TYPE DOT description whose every code sequence the old format
+// holds.
+const Lines kTiny = {
+    "COMMENT=tiny printer",
+    "ENV_NAME=tiny",
+    "LOG_NAME=t.log",
+    "FONT_PATH=fonts",
+    "PAGE_WIDTH=8in",
+    "PAGE_HEIGHT=11in",
+    "RESOLUTION=120 72",
+    "COLUMNS=960",
+    "ONE_LINE_FEED=8",
+    "BLANK_WIDTH=12",
+    "METHOD=1 1",
+    "MAX_WIDTH=960",
+    "PINS=7 0",
+    "MAX_LF=85",
+    "FF_METHOD=FF",
+    "S_OPTION=SLOW",
+    "INIT1=ESC '@",
+    "INIT2=L*2+1",
+    "EXIT=",
+    "GRAPH_MODE=ESC '* 1 LH+0",
+    "GRAPH_END=",
+    "LINE_FEED=ESC 'J H-1",
+    "FORM_FEED=FF",
+    "POS_X=D3+0",
+};
+
+// kTiny with each change: a line replaces the line of the same name, or is
+// added at the end.
+std::string Tiny(const Lines& changes = {}) {
+  Lines lines = kTiny;
+  for (const std::string& change : changes) {
+    std::string name = change.substr(0, change.find('=') + 1);
+    bool found = false;
+    for (std::string& line : lines) {
+      if (line.compare(0, name.size(), name) == 0) {
+        line = change;
+        found = true;
+      }
+    }
+    if (!found) lines.push_back(change);
+  }
+  return Text(lines);
+}
+
+OldDotImage TinyOld() {
+  OldDotImage image;
+  image.Field(OldField::COMMENT, "tiny printer").Field(OldField::ENV_NAME, "TINY");
+  image.Field(OldField::LOG_NAME, "t.log").Field(OldField::FONT_PATH, "fonts");
+  image.Field(OldField::PAGE_WIDTH, "8in").Field(OldField::PAGE_HEIGHT, "11in");
+  image.Word(OldField::RESOLUTION_1, 120).Word(OldField::RESOLUTION_2, 72);
+  image.Word(OldField::COLUMNS, 960).Word(OldField::ONE_LINE_FEED, 8);
+  image.Word(OldField::BLANK_WIDTH, 12).Word(OldField::METHOD_1, 1).Word(OldField::METHOD_2, 1);
+  image.Word(OldField::MAX_WIDTH_1, 960).Word(OldField::PINS_1, 7).Word(OldField::MAX_LF, 85);
+  image.Word(OldField::FF_METHOD, 2).Word(OldField::S_OPTION, 1);
+  image.Code(OldField::INIT1, {LIT_NAMED, 27, LIT_QUOTED, '@'});
+  image.Code(OldField::INIT2, {OLD_FACTOR, 2, OLD_L, 1});
+  image.Code(OldField::GRAPH_MODE, {LIT_NAMED, 27, LIT_QUOTED, '*', LIT_DEC, 1, OLD_LH, 0, 0});
+  image.Code(OldField::LINE_FEED, {LIT_NAMED, 27, LIT_QUOTED, 'J', OLD_H, 0xFF});
+  image.Code(OldField::FORM_FEED, {LIT_NAMED, 12});
+  image.Code(OldField::POS_X, {OLD_DEC, 3, 0, 0});
+  return image;
+}
+
+TEST(OldFormatE2eTest, CompileWithOldFormatWritesTheOldLayout) {
+  RunCases({
+      {.label = "without VF_PATH: 1916 bytes",
+       .args = {"-q", "-c", "-o", "tiny.txt"},
+       .files = {{"tiny.txt", Tiny()}},
+       .filesAfter = {{"tiny.dot", TinyOld().Bytes()}}},
+      {.label = "with VF_PATH: the block follows",
+       .args = {"-q", "-o", "-c", "tiny.txt", "out"},
+       .files = {{"tiny.txt", Tiny({"VF_PATH=vf/path"})}},
+       .filesAfter = {{"out.dot", TinyOld().Field(OldField::VF_PATH, "vf/path").Bytes(2)}}},
+      {.label = "an empty VF_PATH: no block",
+       .args = {"-q", "-o", "-c", "tiny.txt", "out"},
+       .files = {{"tiny.txt", Tiny({"VF_PATH="})}},
+       .filesAfter = {{"out.dot", TinyOld().Bytes()}}},
+  });
+}
+
+TEST(OldFormatE2eTest, TheOldFieldsBoundTextsAndCode) {
+  std::string env31(31, 'E');
+  std::string literals62, old63;
+  for (int i = 0; i < 62; ++i) literals62 += " 1";
+  for (int i = 0; i < 63; ++i) old63 += Bytes{LIT_DEC, 1}.Text();
+  const std::string tooLong = Message("An argumuent is too long for the old DOT format");
+  const std::string codeTooLong = Message("Code sequence too long for converting to old format");
+  auto refused = [](const std::string& label, const std::string& description,
+                    const std::string& message) {
+    return Case{.label = label,
+                .args = {"-q", "-c", "-o", "in.txt", "out"},
+                .files = {{"in.txt", description}},
+                .status = 3,
+                .standardError = message,
+                .filesAfter = {{"out.dot", std::nullopt}}};
+  };
+  RunCases({
+      {.label = "ENV_NAME of 31 characters",
+       .args = {"-q", "-c", "-o", "in.txt", "out"},
+       .files = {{"in.txt", Tiny({"ENV_NAME=" + env31})}},
+       .filesAfter = {{"out.dot", TinyOld().Field(OldField::ENV_NAME, env31).Bytes()}}},
+      refused("ENV_NAME of 32 characters", Tiny({"ENV_NAME=" + env31 + "E"}), tooLong),
+      refused("COMMENT of 256 characters", Tiny({"COMMENT=" + std::string(256, 'c')}), tooLong),
+      {.label = "63 one-byte literals and END fill 127 bytes",
+       .args = {"-q", "-c", "-o", "in.txt", "out"},
+       .files = {{"in.txt", Tiny({"EXIT=" + literals62 + " 1"})}},
+       .filesAfter = {{"out.dot", TinyOld().Field(OldField::EXIT, old63).Bytes()}}},
+      refused("64 one-byte literals are too many", Tiny({"EXIT=" + literals62 + " 1 2"}),
+              codeTooLong),
+      refused("128 bytes with END are too many", Tiny({"EXIT=" + literals62 + " \"a\""}),
+              codeTooLong),
+      refused("the text is reported before the code",
+              Tiny({"EXIT=" + literals62 + " 1 2", "VF_PATH=" + std::string(256, 'v')}), tooLong),
+  });
+}
+
+TEST(OldFormatE2eTest, CodeTheOldFormatCannotExpressIsRefusedBeforeAnyOutput) {
+  const std::string refused = Message("Code sequence cannot be converted to old format");
+  struct {
+    const char* label;
+    std::string line;
+  } cases[] = {
+      {"REP", "INIT1=REP2 'a"},
+      {"an expression", "POS_X=WORD_LH (POS_X / 2)"},
+      {"another parameter", "INIT2=BYTE (RES_X)"},
+      {"a long output", "POS_X=LONG_LH (POS_X)"},
+      {"a reference to the implicit parameter in a field without one", "EXIT=BYTE (ONE_LF)"},
+      {"H with an offset beyond a signed byte", "LINE_FEED=H+128"},
+  };
+  std::vector<Case> runs;
+  for (const auto& c : cases) {
+    runs.push_back({.label = c.label,
+                    .args = {"-q", "-c", "-o", "in.txt", "out"},
+                    .files = {{"in.txt", Tiny({c.line})}, {"out.dot", "kept as it was"}},
+                    .status = 205,
+                    .standardError = refused,
+                    .filesAfter = {{"out.dot", "kept as it was"}}});
+  }
+  RunCases(runs);
+}
+
+// What TinyOld() converts to: the texts in the old field map's order, then
+// the code sequences.
+std::string TinyCurrent(const std::string& vfPath = "") {
+  DotImage image;
+  image.Word(DotField::RESOLUTION_1, 120).Word(DotField::RESOLUTION_2, 72);
+  image.Word(DotField::COLUMNS, 960).Word(DotField::ONE_LINE_FEED, 8);
+  image.Word(DotField::BLANK_WIDTH, 12).Word(DotField::METHOD_1, 1).Word(DotField::METHOD_2, 1);
+  image.Word(DotField::MAX_WIDTH_1, 960).Word(DotField::PINS_1, 7).Word(DotField::MAX_LF, 85);
+  image.Word(DotField::FF_METHOD, 2).Word(DotField::S_OPTION, 1);
+  image.Text(DotField::COMMENT, "tiny printer")
+      .Text(DotField::ENV_NAME, "TINY")
+      .Text(DotField::LOG_NAME, "t.log")
+      .Text(DotField::FONT_PATH, "fonts")
+      .Text(DotField::VF_PATH, vfPath)
+      .Text(DotField::PAGE_WIDTH, "8in")
+      .Text(DotField::PAGE_HEIGHT, "11in")
+      .Text(DotField::FORM_LENGTH, "")
+      .Code(DotField::INIT1, Bytes{LIT_NAMED, 27, LIT_QUOTED, '@'})
+      .Code(DotField::INIT2, Bytes{PUSH_PARAM, 5, PUSH_B_DEC, 2, MUL, PUSH_B_DEC, 1, ADD, OUT_BYTE})
+      .Code(DotField::EXIT, "")
+      .Code(DotField::GRAPH_MODE,
+            Bytes{LIT_NAMED, 27, LIT_QUOTED, '*', LIT_DEC, 1, PUSH_PARAM, 8, OUT_WORD_LH})
+      .Code(DotField::GRAPH_END, "")
+      .Code(DotField::LINE_FEED, Bytes{LIT_NAMED, 27, LIT_QUOTED, 'J', PUSH_PARAM, 9, PUSH_B_DEC, 1,
+                                       SUB, PUSH_B_DEC, 8, SHR, OUT_BYTE})
+      .Code(DotField::FORM_FEED, Bytes{LIT_NAMED, 12})
+      .Code(DotField::POS_X, Bytes{PUSH_PARAM, 10, OUT_DEC, 3});
+  return image.Bytes();
+}
+
+TEST(OldFormatE2eTest, ConvertTakesAFileToTheVersionThatTheOptionSelects) {
+  std::string withReserved = TinyOld().Bytes();
+  withReserved.replace(859, 1, "\x11");
+  withReserved.replace(882, 4, "\x22\x33\x44\x55");
+  // A version-3 file with fields that the old format lacks and reserved
+  // bytes set: none of them survive. Fields without a value become an empty
+  // text and END alone.
+  std::string current =
+      DotImage()
+          .Word(DotField::TYPE, 1)
+          .Word(DotField::VMU, 2)
+          .Word(DotField::COMPRESS, 1)
+          .Word(DotField::RESOLUTION_1, 300)
+          .Word(DotField::MAX_LF, 9)
+          .Word(DotField::S_OPTION, 2)
+          .Text(DotField::ENV_NAME, "ENV")
+          .Code(DotField::INIT1, Bytes{PUSH_PARAM, 5, PUSH_W_DEC, 0x2C, 0x01, ADD, OUT_WORD_HL})
+          .Text(DotField::EXTENSION, "bmp")
+          .Code(DotField::POS_Y, Bytes{REP, 3})
+          .Code(DotField::POS_X, Bytes{LIT_STRING, 2, 'x', 'y'})
+          .Bytes();
+  current.replace(62, 14, std::string(14, '\x66'));
+  current.replace(192, 28, std::string(28, '\x11'));
+  std::string old = OldDotImage()
+                        .Field(OldField::ENV_NAME, "ENV")
+                        .Word(OldField::RESOLUTION_1, 300)
+                        .Word(OldField::MAX_LF, 9)
+                        .Word(OldField::S_OPTION, 2)
+                        .Code(OldField::INIT1, {OLD_HL, 0x2C, 0x01})
+                        .Code(OldField::POS_X, {LIT_STRING, 2, 'x', 'y'})
+                        .Bytes();
+  std::string withVfPath = TinyOld().Field(OldField::VF_PATH, "vf/path").Bytes(2);
+  RunCases({
+      {.label = "version 1 to version 3",
+       .args = {"-q", "-r", "in", "out"},
+       .files = {{"in.dot", withReserved}},
+       .filesAfter = {{"out.dot", TinyCurrent()}, {"in.dot", withReserved}}},
+      {.label = "version 1 with its VF_PATH block to version 3",
+       .args = {"-q", "-r", "in", "out"},
+       .files = {{"in.dot", withVfPath}},
+       .filesAfter = {{"out.dot", TinyCurrent("vf/path")}}},
+      {.label = "version 1 with a block count of 2 and an empty block",
+       .args = {"-q", "-r", "in", "out"},
+       .files = {{"in.dot", TinyOld().Bytes(2)}},
+       .filesAfter = {{"out.dot", TinyCurrent()}}},
+      {.label = "version 3 to version 1",
+       .args = {"-q", "-o", "-r", "in", "out"},
+       .files = {{"in.dot", current}},
+       .filesAfter = {{"out.dot", old}}},
+      {.label = "a converted version-3 file gives back its old file",
+       .args = {"-q", "-o", "-r", "in", "out"},
+       .files = {{"in.dot", TinyCurrent("vf/path")}},
+       .filesAfter = {{"out.dot", withVfPath}}},
+  });
+}
+
+TEST(OldFormatE2eTest, DamagedOrUnconvertibleFilesEndTheConversionBeforeAnyOutput) {
+  Bytes full;  // 64 literals fill the 128 bytes of a field: no END
+  for (int i = 0; i < 64; ++i) full.Add({LIT_DEC, 1});
+  std::string pastTheField = full.Text().substr(0, 126) + Bytes{LIT_STRING, 5}.Text();
+  auto current = [](const std::string& init1) {
+    return DotImage().Text(DotField::ENV_NAME, "E").Entry(DotField::INIT1, init1).Bytes();
+  };
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string file;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"an old field with a byte that is no opcode",
+       {"-r"},
+       TinyOld().Code(OldField::INIT1, {LIT_DEC, 1, 0x02}).Bytes(),
+       205,
+       "Invalid DOT file (case 6)"},
+      {"an old field without END",
+       {"-r"},
+       TinyOld().Code(OldField::INIT2, full).Bytes(),
+       205,
+       "Invalid DOT file (case 6)"},
+      {"an old instruction past its field",
+       {"-r"},
+       TinyOld().Field(OldField::POS_X, pastTheField).Bytes(),
+       205,
+       "Invalid DOT file (case 6)"},
+      {"an old reference where the field has no parameter",
+       {"-r"},
+       TinyOld().Code(OldField::EXIT, {OLD_L, 0}).Bytes(),
+       254,
+       "Internal error 7"},
+      {"REP",
+       {"-o", "-r"},
+       current(Bytes{REP, 1, END}.Text()),
+       205,
+       "Code sequence cannot be converted to old format"},
+      {"an operator at item level",
+       {"-o", "-r"},
+       current(Bytes{ADD, END}.Text()),
+       205,
+       "Invalid DOT file (case 7)"},
+      {"code past the end of its pool entry",
+       {"-o", "-r"},
+       current(Bytes{LIT_DEC, 1, LIT_STRING}.Text()),
+       205,
+       "Invalid DOT file (case 7)"},
+      {"a text too long for its old field",
+       {"-o", "-r"},
+       DotImage().Text(DotField::PAGE_HEIGHT, std::string(17, '9')).Bytes(),
+       3,
+       "An argumuent is too long for the old DOT format"},
+      {"a text outside the pool",
+       {"-o", "-r"},
+       DotImage().Text(DotField::ENV_NAME, "E").Ref(DotField::LOG_NAME, 2, 1).Bytes(),
+       205,
+       "Invalid DOT file (case 2)"},
+      {"code outside the pool",
+       {"-o", "-r"},
+       DotImage().Text(DotField::ENV_NAME, "E").Ref(DotField::EXIT, 2, 1).Bytes(),
+       205,
+       "Invalid DOT file (case 2)"},
+  };
+  std::vector<Case> runs;
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"-q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"in", "out"});
+    runs.push_back({.label = c.label,
+                    .args = args,
+                    .files = {{"in.dot", c.file}},
+                    .status = c.status,
+                    .standardError = Message(c.message),
+                    .filesAfter = {{"out.dot", std::nullopt}}});
+  }
+  RunCases(runs);
+}
+
+// The fields that both formats hold, with their kind: 'w' a word, 'e' a
+// pool entry.
+const struct {
+  const char* name;
+  DotField field;
+  char kind;
+} kSharedFields[] = {
+    {"COMMENT", DotField::COMMENT, 'e'},
+    {"ENV_NAME", DotField::ENV_NAME, 'e'},
+    {"LOG_NAME", DotField::LOG_NAME, 'e'},
+    {"FONT_PATH", DotField::FONT_PATH, 'e'},
+    {"VF_PATH", DotField::VF_PATH, 'e'},
+    {"PAGE_WIDTH", DotField::PAGE_WIDTH, 'e'},
+    {"PAGE_HEIGHT", DotField::PAGE_HEIGHT, 'e'},
+    {"FORM_LENGTH", DotField::FORM_LENGTH, 'e'},
+    {"RESOLUTION 1", DotField::RESOLUTION_1, 'w'},
+    {"RESOLUTION 2", DotField::RESOLUTION_2, 'w'},
+    {"COLUMNS", DotField::COLUMNS, 'w'},
+    {"ONE_LINE_FEED", DotField::ONE_LINE_FEED, 'w'},
+    {"BLANK_WIDTH", DotField::BLANK_WIDTH, 'w'},
+    {"METHOD 1", DotField::METHOD_1, 'w'},
+    {"METHOD 2", DotField::METHOD_2, 'w'},
+    {"MAX_WIDTH 1", DotField::MAX_WIDTH_1, 'w'},
+    {"MAX_WIDTH 2", DotField::MAX_WIDTH_2, 'w'},
+    {"PINS 1", DotField::PINS_1, 'w'},
+    {"PINS 2", DotField::PINS_2, 'w'},
+    {"MAX_LF", DotField::MAX_LF, 'w'},
+    {"FF_METHOD", DotField::FF_METHOD, 'w'},
+    {"S_OPTION", DotField::S_OPTION, 'w'},
+    {"INIT1", DotField::INIT1, 'e'},
+    {"INIT2", DotField::INIT2, 'e'},
+    {"EXIT", DotField::EXIT, 'e'},
+    {"GRAPH_MODE", DotField::GRAPH_MODE, 'e'},
+    {"GRAPH_END", DotField::GRAPH_END, 'e'},
+    {"LINE_FEED", DotField::LINE_FEED, 'e'},
+    {"FORM_FEED", DotField::FORM_FEED, 'e'},
+    {"POS_X", DotField::POS_X, 'e'},
+};
+
+// One line per shared field of a version-3 file: its name and value.
+Lines SharedFields(const std::string& file) {
+  Lines fields;
+  for (const auto& shared : kSharedFields) {
+    size_t offset = FieldOffset(shared.field);
+    std::string value;
+    if (shared.kind == 'w') {
+      value = std::to_string(WordAt(file, offset));
+    } else {
+      std::string entry =
+          file.substr(DOT_HEADER_BYTES + WordAt(file, offset + 2), WordAt(file, offset));
+      for (unsigned char c : entry) value += std::to_string(c) + " ";
+    }
+    fields.push_back(std::string(shared.name) + ": " + value);
+  }
+  return fields;
+}
+
+TEST(OldFormatE2eTest, ShippedExamplesGoToTheOldFormatAndBack) {
+  struct {
+    const char* name;
+    const char* refusal;  // null: the example converts
+  } examples[] = {
+      {"dot24", nullptr},
+      {"bitmap", nullptr},
+      // Expressions that are no position reference.
+      {"dot9", "Code sequence cannot be converted to old format"},
+      // DEC3 (RES_X) in INIT2, whose position references refer to ONE_LF.
+      {"page", "Code sequence cannot be converted to old format"},
+  };
+  for (const auto& example : examples) {
+    SCOPED_TRACE(example.name);
+    std::string source = std::string(example.name) + ".txt";
+    TempDir dir;
+    dir.Write(source, ReadFileBytes(std::string(PINCOMP_EXAMPLES_DIR) + "/" + source));
+    RunResult compile = RunPincomp(dir, {"-q", "-c", source, "current"});
+    ASSERT_EQ(compile.status, 0);
+    RunResult toOld = RunPincomp(dir, {"-q", "-o", "-c", source, "old"});
+    if (example.refusal != nullptr) {
+      EXPECT_EQ(toOld.status, 205);
+      EXPECT_EQ(toOld.standardError, Message(example.refusal));
+      EXPECT_FALSE(dir.Read("old.dot").has_value());
+      continue;
+    }
+    ASSERT_EQ(toOld.status, 0) << toOld.standardError;
+    std::optional<std::string> old = dir.Read("old.dot");
+    ASSERT_TRUE(old.has_value());
+    EXPECT_EQ(WordAt(*old, 4), 1u);
+
+    RunResult back = RunPincomp(dir, {"-q", "-r", "old", "back"});
+    ASSERT_EQ(back.status, 0) << back.standardError;
+    std::string current = *dir.Read("current.dot");
+    std::string returned = *dir.Read("back.dot");
+    EXPECT_EQ(SharedFields(returned), SharedFields(current));
+    EXPECT_EQ(WordAt(returned, FieldOffset(DotField::TYPE)), 0u);
+    EXPECT_EQ(WordAt(returned, FieldOffset(DotField::POS_Y)), 0u);
+
+    // The file taken back goes to the old format again unchanged.
+    RunResult again = RunPincomp(dir, {"-q", "-o", "-r", "back", "again"});
+    ASSERT_EQ(again.status, 0) << again.standardError;
+    EXPECT_EQ(dir.Read("again.dot"), old);
+  }
+}
+
+}  // namespace
+}  // namespace pincomp::e2e
