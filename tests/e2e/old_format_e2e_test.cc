@@ -347,6 +347,47 @@ TEST(OldFormatE2eTest, DamagedOrUnconvertibleFilesEndTheConversionBeforeAnyOutpu
   RunCases(runs);
 }
 
+// The text that command d writes for `file`, with or without -o, under the
+// output name out.txt.
+std::string Decompiled(const std::string& file, bool oldFormat) {
+  TempDir dir;
+  dir.Write("in.dot", file);
+  std::vector<std::string> args = {"-q", "-d", "in", "out.txt"};
+  if (oldFormat) args.insert(args.begin() + 2, "-o");
+  RunResult result = RunPincomp(dir, args);
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  return dir.Read("out.txt").value_or("(no output)");
+}
+
+TEST(OldFormatE2eTest, DecompileConvertsToTheLayoutItPrints) {
+  std::string old = TinyOld().Field(OldField::VF_PATH, "vf").Bytes(2);
+  std::string current = TinyCurrent("vf");
+  // A version-1 file prints as the version-3 file that it converts to, and
+  // a version-3 file with -o as the version-1 file it converts to.
+  EXPECT_EQ(Decompiled(old, false), Decompiled(current, false));
+  EXPECT_EQ(Decompiled(current, true), Decompiled(old, true));
+  EXPECT_NE(Decompiled(current, true), Decompiled(current, false));
+
+  RunCases({
+      {.label = "a damaged version-1 file prints nothing",
+       .args = {"-q", "-d", "in", "out.txt"},
+       .files = {{"in.dot", TinyOld().Code(OldField::GRAPH_END, {0x47}).Bytes()}},
+       .status = 205,
+       .standardError = Message("Invalid DOT file (case 6)"),
+       .filesAfter = {{"out.txt", std::nullopt}}},
+      {.label = "code that the old layout cannot hold prints nothing",
+       .args = {"-q", "-d", "-o", "in", "out.txt"},
+       .files = {{"in.dot", DotImage()
+                                .Text(DotField::ENV_NAME, "E")
+                                .Code(DotField::POS_X, Bytes{PUSH_PARAM, 10, OUT_LONG_HL})
+                                .Bytes()}},
+       .status = 205,
+       .standardError = Message("Code sequence cannot be converted to old format"),
+       .filesAfter = {{"out.txt", std::nullopt}}},
+  });
+}
+
 // The fields that both formats hold, with their kind: 'w' a word, 'e' a
 // pool entry.
 const struct {
