@@ -39,6 +39,10 @@ std::string_view PoolText(PoolRef ref) {
 }
 
 std::span<const uint8_t> OldField(const OldFieldRow& row) {
+  return OldFieldToFill(row);
+}
+
+std::span<uint8_t> OldFieldToFill(const OldFieldRow& row) {
   if (row.oldField == OldField::VF_PATH) return {VfPathBlock, row.oldSize};
   uint16_t size = row.oldSize != 0 ? row.oldSize : NumberWidth(row.kind);
   return {OldDotHeader + OldFieldOffset(row.oldField), size};

@@ -27,6 +27,10 @@ std::string_view PoolText(PoolRef ref);
 /// 2 (or, for a LONG, 4) bytes.
 std::span<const uint8_t> OldField(const OldFieldRow& row);
 
+/// The bytes of an old field as `OldField` gives them, for the conversion
+/// that fills the old image.
+std::span<uint8_t> OldFieldToFill(const OldFieldRow& row);
+
 /// The text of an old text field: up to its first zero byte, or the whole
 /// field when it holds none.
 std::string_view OldText(const OldFieldRow& row);

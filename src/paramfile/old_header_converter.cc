@@ -22,13 +22,6 @@ namespace {
 // What a code field without a value converts to.
 constexpr uint8_t END_ALONE[] = {ByteOf(Opcode::END)};
 
-// The old field of `row`, to be filled: the view's bytes are the old image
-// itself, which this conversion writes.
-std::span<uint8_t> FieldToFill(const OldFieldRow& row) {
-  std::span<const uint8_t> field = OldField(row);
-  return {const_cast<uint8_t*>(field.data()), field.size()};
-}
-
 uint8_t* DotFieldBytes(DotField field) {
   return DotHeader + FieldOffset(field);
 }
@@ -40,13 +33,13 @@ void TextToOld(const OldFieldRow& row) {
   }
   PoolText(ref);  // the text must end with its zero byte
   std::span<const uint8_t> entry = PoolEntry(ref);
-  std::copy(entry.begin(), entry.end(), FieldToFill(row).begin());
+  std::copy(entry.begin(), entry.end(), OldFieldToFill(row).begin());
 }
 
 void CodeToOld(const OldFieldRow& row) {
   PoolRef ref = HeaderRef(row.dotField);
   CodePtr = ref.length == 0 ? CodeCursor::InBytes(END_ALONE) : CodeCursor::InPool(ref);
-  NewCodeToOld(FieldToFill(row).first<OLD_CODE_FIELD_BYTES>());
+  NewCodeToOld(OldFieldToFill(row).first<OLD_CODE_FIELD_BYTES>());
 }
 
 void TextToNew(const OldFieldRow& row) {
@@ -88,7 +81,8 @@ void NewToOldHeader() {
       case DeclKind::CHOICE:
       case DeclKind::KEYWORD:
       case DeclKind::LONG:
-        std::memcpy(FieldToFill(*row).data(), DotFieldBytes(row->dotField), NumberBytes(row->kind));
+        std::memcpy(OldFieldToFill(*row).data(), DotFieldBytes(row->dotField),
+                    NumberBytes(row->kind));
         break;
       default:
         InternalError(4);
