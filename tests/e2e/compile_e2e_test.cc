@@ -167,34 +167,47 @@ std::string DotHorzFile() {
   return image.Bytes();
 }
 
-// `pincomp -q -c desc.txt` on `description`; desc.dot must then hold `dot`
-// (nullopt: must not exist).
-Case Compile(const std::string& label, const std::string& description, int status,
-             const std::string& errors, const std::optional<std::string>& dot) {
-  Case c;
-  c.label = label;
-  c.args = {"-q", "-c", "desc.txt"};
-  c.files = {{"desc.txt", description}};
-  c.status = status;
-  c.standardError = errors;
-  c.filesAfter = {{"desc.dot", dot}};
-  return c;
+// One run of `pincomp -q -c desc.txt` on `description`: how it ends, and
+// what desc.dot holds afterwards (nullopt: the file must not exist).
+struct Compilation {
+  std::string label;
+  std::string description;
+  int status = 0;
+  std::string standardError = {};
+  std::optional<std::string> dot = std::nullopt;
+};
+
+Case Compile(const Compilation& compilation) {
+  return {.label = compilation.label,
+          .args = {"-q", "-c", "desc.txt"},
+          .files = {{"desc.txt", compilation.description}},
+          .status = compilation.status,
+          .standardError = compilation.standardError,
+          .filesAfter = {{"desc.dot", compilation.dot}}};
 }
 
-Case Compiles(const std::string& label, const std::string& description, const std::string& dot) {
-  return Compile(label, description, 0, "", dot);
-}
+// A run that ends with the one line `message` and writes no desc.dot.
+struct Failure {
+  std::string label;
+  std::string description;
+  std::string message;
+  int status = 3;
+};
 
-Case Fails(const std::string& label, const std::string& description, const std::string& message,
-           int status = 3) {
-  return Compile(label, description, status, "*** " + message + "\n", std::nullopt);
+Case Fails(const Failure& failure) {
+  return Compile({.label = failure.label,
+                  .description = failure.description,
+                  .status = failure.status,
+                  .standardError = "*** " + failure.message + "\n"});
 }
 
 TEST(CompileTest, EachTypeCompilesByteForByte) {
   RunCases({
-      Compiles("DOT, without a TYPE", Describe(kDot), DotFile()),
-      Compiles("BITMAP", Describe(kBitmap), BitmapFile()),
-      Compiles("DOT_HORZ, TYPE on the last line", Describe(kDotHorz), DotHorzFile()),
+      Compile({.label = "DOT, without a TYPE", .description = Describe(kDot), .dot = DotFile()}),
+      Compile({.label = "BITMAP", .description = Describe(kBitmap), .dot = BitmapFile()}),
+      Compile({.label = "DOT_HORZ, TYPE on the last line",
+               .description = Describe(kDotHorz),
+               .dot = DotHorzFile()}),
   });
 }
 
@@ -202,20 +215,29 @@ TEST(CompileTest, SpellingsOfTheSameDescriptionGiveTheSameFile) {
   const std::string bitmap = BitmapFile();
   const std::string description = Describe(kBitmap);
   RunCases({
-      Compiles("names and keywords in any case",
-               Describe(kBitmap, {"type=bitmap", "First_Byte=top Right", "compress=pcx",
-                                  "checksum=-1 65535 word_hl -2147483647 ((value >> 8) & 0xFF)"}),
-               bitmap),
-      Compiles("CR LF line ends", Describe(kBitmap, {}, "\r\n"), bitmap),
-      Compiles("a Ctrl-Z ends the input", description + "\x1a" + "COLUMNS=80\ngarbage\n", bitmap),
-      Compiles("TYPE on the last line", Describe(kBitmap, {"-TYPE", "TYPE=BITMAP"}), bitmap),
-      Compiles("comments, blank lines and blanks around values",
-               "* head\n\n \t \n\t% note\n" +
+      Compile({.label = "names and keywords in any case",
+               .description = Describe(
+                   kBitmap, {"type=bitmap", "First_Byte=top Right", "compress=pcx",
+                             "checksum=-1 65535 word_hl -2147483647 ((value >> 8) & 0xFF)"}),
+               .dot = bitmap}),
+      Compile({.label = "CR LF line ends",
+               .description = Describe(kBitmap, {}, "\r\n"),
+               .dot = bitmap}),
+      Compile({.label = "a Ctrl-Z ends the input",
+               .description = description + "\x1a" + "COLUMNS=80\ngarbage\n",
+               .dot = bitmap}),
+      Compile({.label = "TYPE on the last line",
+               .description = Describe(kBitmap, {"-TYPE", "TYPE=BITMAP"}),
+               .dot = bitmap}),
+      Compile({.label = "comments, blank lines and blanks around values",
+               .description =
+                   "* head\n\n \t \n\t% note\n" +
                    Describe(kBitmap, {"  \tENV_NAME=  \traster", "RESOLUTION=\t300 \t 300\t ",
                                       "\tBITS= 7\t0 ", "FIRST_BYTE=TOP  \t RIGHT \t"}),
-               bitmap),
-      Compiles("no line end after the last line", description.substr(0, description.size() - 1),
-               bitmap),
+               .dot = bitmap}),
+      Compile({.label = "no line end after the last line",
+               .description = description.substr(0, description.size() - 1),
+               .dot = bitmap}),
   });
 }
 
@@ -255,73 +277,88 @@ TEST(CompileTest, DeclarationsStoreTheirValues) {
     Lines changes;
     std::vector<Field> fields;
   } cases[] = {
-      {"an omitted optional number is 0, unchecked",
-       kDot,
-       {"ONE_LINE_FEED=", "BLANK_WIDTH="},
-       {Word(DotField::ONE_LINE_FEED, 0), Word(DotField::BLANK_WIDTH, 0)}},
-      {"MAX_WIDTH=100 stores 100 and 0",
-       kDot,
-       {"MAX_WIDTH=100"},
-       {Word(DotField::MAX_WIDTH_1, 100), Word(DotField::MAX_WIDTH_2, 0)}},
-      {"signs and range limits",
-       kDot,
-       {"RESOLUTION=+1 32767", "COLUMNS=007"},
-       {Word(DotField::RESOLUTION_1, 1), Word(DotField::RESOLUTION_2, 32767),
-        Word(DotField::COLUMNS, 7)}},
-      {"an empty optional text",
-       kDot,
-       {"COMMENT=", "FORM_LENGTH="},
-       {Entry(DotField::COMMENT, ""), Entry(DotField::FORM_LENGTH, "")}},
-      {"a text keeps its blanks but those after =",
-       kDot,
-       {"COMMENT= \t two  words \t"},
-       {Entry(DotField::COMMENT, "two  words \t")}},
-      {"a text keeps its case and its equals signs",
-       kDot,
-       {"LOG_NAME=A=b*c%"},
-       {Entry(DotField::LOG_NAME, "A=b*c%")}},
-      {"ENV_NAME is upper-cased",
-       kDot,
-       {"ENV_NAME=my-Printer_2 b"},
-       {Entry(DotField::ENV_NAME, "MY-PRINTER_2 B")}},
-      {"dimensions as written",
-       kDot,
-       {"PAGE_WIDTH=-1.5cm", "PAGE_HEIGHT=.5pt", "FORM_LENGTH=+1234567890123px"},
-       {Entry(DotField::PAGE_WIDTH, "-1.5cm"), Entry(DotField::PAGE_HEIGHT, ".5pt"),
-        Entry(DotField::FORM_LENGTH, "+1234567890123px")}},
-      {"keywords in any case",
-       kDot,
-       {"S_OPTION=double_strike", "FF_METHOD=lf"},
-       {Word(DotField::S_OPTION, 2), Word(DotField::FF_METHOD, 1)}},
-      {"code continues on the next line",
-       kDot,
-       {"INIT1=ESC \\\n\t'@ L+1"},
-       {Entry(DotField::INIT1, CodeBytes({LIT_NAMED, 27, LIT_QUOTED, '@', PUSH_PARAM, 5, PUSH_B_DEC,
-                                          1, ADD, OUT_BYTE}))}},
-      {"VMU=2 with 8 pins", kDot, {"VMU=2"}, {Word(DotField::VMU, 2)}},
-      {"VMU=4 with 8 pins", kDot, {"VMU=4"}, {Word(DotField::VMU, 4)}},
-      {"VMU=6 with 8 pins and 3 passes",
-       kDot,
-       {"METHOD=3 1", "VMU=6"},
-       {Word(DotField::VMU, 6), Word(DotField::METHOD_1, 3)}},
-      {"VMU=6 with pins 7 to 2", kDot, {"PINS=7 2", "VMU=6"}, {Word(DotField::VMU, 6)}},
-      {"VMU=1 needs no check", kDot, {"METHOD=8 6", "VMU=1"}, {Word(DotField::VMU, 1)}},
-      {"the CHECKSUM line",
-       kBitmap,
-       {"CHECKSUM=-32768 65535 LONG_HL 2147483647 (CHECKSUM)"},
-       {Word(DotField::CHECKSUM_1, 0x8000), Word(DotField::CHECKSUM_2, 0xffff),
-        Word(DotField::CHECKSUM_3, 4), Long(DotField::CHECKSUM_4, 0x7fffffff),
-        Entry(DotField::CHECKSUM_5, CodeBytes({PUSH_PARAM, 11}))}},
-      {"ALIGN_WIDTH and FIRST_BYTE",
-       kBitmap,
-       {"ALIGN_WIDTH=2", "FIRST_BYTE=BOTTOM LEFT"},
-       {Word(DotField::ALIGN_WIDTH, 2), Word(DotField::FIRST_BYTE_1, 0),
-        Word(DotField::FIRST_BYTE_2, 1)}},
-      {"an empty EXTENSION", kBitmap, {"EXTENSION="}, {Entry(DotField::EXTENSION, "")}},
-      {"DOUBLE_STRIKE for DOT",
-       kDot,
-       {"TYPE=DOT", "S_OPTION=DOUBLE_STRIKE"},
-       {Word(DotField::TYPE, 0), Word(DotField::S_OPTION, 2)}},
+      {.label = "an omitted optional number is 0, unchecked",
+       .base = kDot,
+       .changes = {"ONE_LINE_FEED=", "BLANK_WIDTH="},
+       .fields = {Word(DotField::ONE_LINE_FEED, 0), Word(DotField::BLANK_WIDTH, 0)}},
+      {.label = "MAX_WIDTH=100 stores 100 and 0",
+       .base = kDot,
+       .changes = {"MAX_WIDTH=100"},
+       .fields = {Word(DotField::MAX_WIDTH_1, 100), Word(DotField::MAX_WIDTH_2, 0)}},
+      {.label = "signs and range limits",
+       .base = kDot,
+       .changes = {"RESOLUTION=+1 32767", "COLUMNS=007"},
+       .fields = {Word(DotField::RESOLUTION_1, 1), Word(DotField::RESOLUTION_2, 32767),
+                  Word(DotField::COLUMNS, 7)}},
+      {.label = "an empty optional text",
+       .base = kDot,
+       .changes = {"COMMENT=", "FORM_LENGTH="},
+       .fields = {Entry(DotField::COMMENT, ""), Entry(DotField::FORM_LENGTH, "")}},
+      {.label = "a text keeps its blanks but those after =",
+       .base = kDot,
+       .changes = {"COMMENT= \t two  words \t"},
+       .fields = {Entry(DotField::COMMENT, "two  words \t")}},
+      {.label = "a text keeps its case and its equals signs",
+       .base = kDot,
+       .changes = {"LOG_NAME=A=b*c%"},
+       .fields = {Entry(DotField::LOG_NAME, "A=b*c%")}},
+      {.label = "ENV_NAME is upper-cased",
+       .base = kDot,
+       .changes = {"ENV_NAME=my-Printer_2 b"},
+       .fields = {Entry(DotField::ENV_NAME, "MY-PRINTER_2 B")}},
+      {.label = "dimensions as written",
+       .base = kDot,
+       .changes = {"PAGE_WIDTH=-1.5cm", "PAGE_HEIGHT=.5pt", "FORM_LENGTH=+1234567890123px"},
+       .fields = {Entry(DotField::PAGE_WIDTH, "-1.5cm"), Entry(DotField::PAGE_HEIGHT, ".5pt"),
+                  Entry(DotField::FORM_LENGTH, "+1234567890123px")}},
+      {.label = "keywords in any case",
+       .base = kDot,
+       .changes = {"S_OPTION=double_strike", "FF_METHOD=lf"},
+       .fields = {Word(DotField::S_OPTION, 2), Word(DotField::FF_METHOD, 1)}},
+      {.label = "code continues on the next line",
+       .base = kDot,
+       .changes = {"INIT1=ESC \\\n\t'@ L+1"},
+       .fields = {Entry(DotField::INIT1, CodeBytes({LIT_NAMED, 27, LIT_QUOTED, '@', PUSH_PARAM, 5,
+                                                    PUSH_B_DEC, 1, ADD, OUT_BYTE}))}},
+      {.label = "VMU=2 with 8 pins",
+       .base = kDot,
+       .changes = {"VMU=2"},
+       .fields = {Word(DotField::VMU, 2)}},
+      {.label = "VMU=4 with 8 pins",
+       .base = kDot,
+       .changes = {"VMU=4"},
+       .fields = {Word(DotField::VMU, 4)}},
+      {.label = "VMU=6 with 8 pins and 3 passes",
+       .base = kDot,
+       .changes = {"METHOD=3 1", "VMU=6"},
+       .fields = {Word(DotField::VMU, 6), Word(DotField::METHOD_1, 3)}},
+      {.label = "VMU=6 with pins 7 to 2",
+       .base = kDot,
+       .changes = {"PINS=7 2", "VMU=6"},
+       .fields = {Word(DotField::VMU, 6)}},
+      {.label = "VMU=1 needs no check",
+       .base = kDot,
+       .changes = {"METHOD=8 6", "VMU=1"},
+       .fields = {Word(DotField::VMU, 1)}},
+      {.label = "the CHECKSUM line",
+       .base = kBitmap,
+       .changes = {"CHECKSUM=-32768 65535 LONG_HL 2147483647 (CHECKSUM)"},
+       .fields = {Word(DotField::CHECKSUM_1, 0x8000), Word(DotField::CHECKSUM_2, 0xffff),
+                  Word(DotField::CHECKSUM_3, 4), Long(DotField::CHECKSUM_4, 0x7fffffff),
+                  Entry(DotField::CHECKSUM_5, CodeBytes({PUSH_PARAM, 11}))}},
+      {.label = "ALIGN_WIDTH and FIRST_BYTE",
+       .base = kBitmap,
+       .changes = {"ALIGN_WIDTH=2", "FIRST_BYTE=BOTTOM LEFT"},
+       .fields = {Word(DotField::ALIGN_WIDTH, 2), Word(DotField::FIRST_BYTE_1, 0),
+                  Word(DotField::FIRST_BYTE_2, 1)}},
+      {.label = "an empty EXTENSION",
+       .base = kBitmap,
+       .changes = {"EXTENSION="},
+       .fields = {Entry(DotField::EXTENSION, "")}},
+      {.label = "DOUBLE_STRIKE for DOT",
+       .base = kDot,
+       .changes = {"TYPE=DOT", "S_OPTION=DOUBLE_STRIKE"},
+       .fields = {Word(DotField::TYPE, 0), Word(DotField::S_OPTION, 2)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -348,47 +385,90 @@ TEST(CompileTest, DeclarationsStoreTheirValues) {
 TEST(CompileTest, ErrorsInALineNameTheLine) {
   const std::string huge(30, '9');
   RunCases({
-      Fails("a line without =", "* comment\nPINS 0 7\n", "Missing declaration in line 2"),
-      Fails("nothing before =", "\n=5\n", "Missing declaration in line 2"),
-      Fails("a blank before = belongs to the name", "TYPE =BITMAP\n",
-            "Unknown declaration `TYPE ' in line 1"),
-      Fails("an unknown name, upper-cased", "* a\n% b\n  foo_Bar=1\n",
-            "Unknown declaration `FOO_BAR' in line 3"),
-      Fails("a declaration used twice", "COLUMNS=80\n\ncolumns=80\n",
-            "Declaration `COLUMNS' used more than once (line 3)"),
-      Fails("an empty required text", "ENV_NAME=\n", "Argument required in line 1"),
-      Fails("an empty required dimension", "LOG_NAME=x\nPAGE_WIDTH= \t\n",
-            "Argument required in line 2"),
-      Fails("a blank between number and unit", "PAGE_WIDTH=210 mm\n",
-            "Illegal number or unit of measure in line 1"),
-      Fails("a blank after the unit", "PAGE_HEIGHT=297mm \n",
-            "Illegal number or unit of measure in line 1"),
-      Fails("a unit in capitals", "FORM_LENGTH=11IN\n",
-            "Illegal number or unit of measure in line 1"),
-      Fails("an exponent", "PAGE_WIDTH=1e3mm\n", "Illegal number or unit of measure in line 1"),
-      Fails("a unit alone", "PAGE_WIDTH=mm\n", "Illegal number or unit of measure in line 1"),
-      Fails("a missing second number", "RESOLUTION=240\n", "Number required in line 1"),
-      Fails("a comma between numbers", "RESOLUTION=240,216\n", "Invalid number in line 1"),
-      Fails("a word for a number", "COLUMNS=eighty\n", "Invalid number in line 1"),
-      Fails("a number below its range", "ONE_LINE_FEED=0\n", "Number out of range in line 1"),
-      Fails("a number above its range", "METHOD=1 7\n", "Number out of range in line 1"),
-      Fails("a number beyond 32 bits", "MAX_LF=" + huge + "\n", "Number out of range in line 1"),
-      Fails("a number outside its choice", "ALIGN_WIDTH=3\n", "Illegal number in line 1"),
-      Fails("a choice compared by its whole value", "ALIGN_WIDTH=65537\n",
-            "Illegal number in line 1"),
-      Fails("an unknown keyword", "TYPE=dots\n", "Invalid keyword `DOTS' in line 1"),
-      Fails("a missing keyword", "FIRST_BYTE=top\n", "Invalid keyword `' in line 1"),
-      Fails("a third number", "RESOLUTION=240 216 300\n", "Unexpected characters at end of line 1"),
-      Fails("a blank after the expression", "CHECKSUM=0 0 BYTE 0 (VALUE + CHECKSUM) \n",
-            "Unexpected characters at end of line 1"),
-      Fails("an error in an expression", "CHECKSUM=0 0 BYTE 0 (VALUE + CHECKSUM * 2)\n",
-            "Wrong operator or missing `)' in line 1"),
-      Fails("a position reference without a parameter", "INIT1=L+0\nEXIT=L+0\n",
-            "No parameter available here"),
-      Fails("an error in a continuation line", "INIT1=ESC \\\n  '@ \\\nbogus\n",
-            "Unknown command (BOGUS) in line 3"),
-      Fails("after a continuation, lines count on", "INIT1=ESC \\\n'@\nCOLUMNS=x\n",
-            "Invalid number in line 3"),
+      Fails({.label = "a line without =",
+             .description = "* comment\nPINS 0 7\n",
+             .message = "Missing declaration in line 2"}),
+      Fails({.label = "nothing before =",
+             .description = "\n=5\n",
+             .message = "Missing declaration in line 2"}),
+      Fails({.label = "a blank before = belongs to the name",
+             .description = "TYPE =BITMAP\n",
+             .message = "Unknown declaration `TYPE ' in line 1"}),
+      Fails({.label = "an unknown name, upper-cased",
+             .description = "* a\n% b\n  foo_Bar=1\n",
+             .message = "Unknown declaration `FOO_BAR' in line 3"}),
+      Fails({.label = "a declaration used twice",
+             .description = "COLUMNS=80\n\ncolumns=80\n",
+             .message = "Declaration `COLUMNS' used more than once (line 3)"}),
+      Fails({.label = "an empty required text",
+             .description = "ENV_NAME=\n",
+             .message = "Argument required in line 1"}),
+      Fails({.label = "an empty required dimension",
+             .description = "LOG_NAME=x\nPAGE_WIDTH= \t\n",
+             .message = "Argument required in line 2"}),
+      Fails({.label = "a blank between number and unit",
+             .description = "PAGE_WIDTH=210 mm\n",
+             .message = "Illegal number or unit of measure in line 1"}),
+      Fails({.label = "a blank after the unit",
+             .description = "PAGE_HEIGHT=297mm \n",
+             .message = "Illegal number or unit of measure in line 1"}),
+      Fails({.label = "a unit in capitals",
+             .description = "FORM_LENGTH=11IN\n",
+             .message = "Illegal number or unit of measure in line 1"}),
+      Fails({.label = "an exponent",
+             .description = "PAGE_WIDTH=1e3mm\n",
+             .message = "Illegal number or unit of measure in line 1"}),
+      Fails({.label = "a unit alone",
+             .description = "PAGE_WIDTH=mm\n",
+             .message = "Illegal number or unit of measure in line 1"}),
+      Fails({.label = "a missing second number",
+             .description = "RESOLUTION=240\n",
+             .message = "Number required in line 1"}),
+      Fails({.label = "a comma between numbers",
+             .description = "RESOLUTION=240,216\n",
+             .message = "Invalid number in line 1"}),
+      Fails({.label = "a word for a number",
+             .description = "COLUMNS=eighty\n",
+             .message = "Invalid number in line 1"}),
+      Fails({.label = "a number below its range",
+             .description = "ONE_LINE_FEED=0\n",
+             .message = "Number out of range in line 1"}),
+      Fails({.label = "a number above its range",
+             .description = "METHOD=1 7\n",
+             .message = "Number out of range in line 1"}),
+      Fails({.label = "a number beyond 32 bits",
+             .description = "MAX_LF=" + huge + "\n",
+             .message = "Number out of range in line 1"}),
+      Fails({.label = "a number outside its choice",
+             .description = "ALIGN_WIDTH=3\n",
+             .message = "Illegal number in line 1"}),
+      Fails({.label = "a choice compared by its whole value",
+             .description = "ALIGN_WIDTH=65537\n",
+             .message = "Illegal number in line 1"}),
+      Fails({.label = "an unknown keyword",
+             .description = "TYPE=dots\n",
+             .message = "Invalid keyword `DOTS' in line 1"}),
+      Fails({.label = "a missing keyword",
+             .description = "FIRST_BYTE=top\n",
+             .message = "Invalid keyword `' in line 1"}),
+      Fails({.label = "a third number",
+             .description = "RESOLUTION=240 216 300\n",
+             .message = "Unexpected characters at end of line 1"}),
+      Fails({.label = "a blank after the expression",
+             .description = "CHECKSUM=0 0 BYTE 0 (VALUE + CHECKSUM) \n",
+             .message = "Unexpected characters at end of line 1"}),
+      Fails({.label = "an error in an expression",
+             .description = "CHECKSUM=0 0 BYTE 0 (VALUE + CHECKSUM * 2)\n",
+             .message = "Wrong operator or missing `)' in line 1"}),
+      Fails({.label = "a position reference without a parameter",
+             .description = "INIT1=L+0\nEXIT=L+0\n",
+             .message = "No parameter available here"}),
+      Fails({.label = "an error in a continuation line",
+             .description = "INIT1=ESC \\\n  '@ \\\nbogus\n",
+             .message = "Unknown command (BOGUS) in line 3"}),
+      Fails({.label = "after a continuation, lines count on",
+             .description = "INIT1=ESC \\\n'@\nCOLUMNS=x\n",
+             .message = "Invalid number in line 3"}),
   });
 }
 
@@ -409,20 +489,32 @@ TEST(CompileTest, MissingAndForbiddenDeclarationsAreListedInRowOrder) {
     return "*** Forbidden declaration: " + std::string(name) + "\n";
   };
   RunCases({
-      Compile("only comments and blank lines", "* nothing\n\n  \t\n% here\n", 3,
-              all_missing + verdict, std::nullopt),
-      Compile("an empty file", "", 3, all_missing + verdict, std::nullopt),
-      Compile("a forbidden and a missing declaration",
-              Describe(kBitmap, {"COLUMNS=80", "-ALIGN_WIDTH"}), 3,
-              forbidden("COLUMNS") + missing("ALIGN_WIDTH") + verdict, std::nullopt),
-      Compile("a declaration of several values is named once", Describe(kDot, {"BITS=0 7"}), 3,
-              forbidden("BITS") + verdict, std::nullopt),
-      Compile("the last TYPE decides", Describe(kDot, {"TYPE=DOT_HORZ"}), 3,
-              forbidden("BLANK_WIDTH") + forbidden("METHOD") + forbidden("PINS") + missing("BITS") +
-                  missing("FIRST_BYTE") + missing("ROW_BEGIN") + missing("ROW_END") + verdict,
-              std::nullopt),
-      Compile("these come before the cross checks", Describe(kBitmap, {"BITS=0 0", "-COMPRESS"}), 3,
-              missing("COMPRESS") + verdict, std::nullopt),
+      Compile({.label = "only comments and blank lines",
+               .description = "* nothing\n\n  \t\n% here\n",
+               .status = 3,
+               .standardError = all_missing + verdict}),
+      Compile({.label = "an empty file",
+               .description = "",
+               .status = 3,
+               .standardError = all_missing + verdict}),
+      Compile({.label = "a forbidden and a missing declaration",
+               .description = Describe(kBitmap, {"COLUMNS=80", "-ALIGN_WIDTH"}),
+               .status = 3,
+               .standardError = forbidden("COLUMNS") + missing("ALIGN_WIDTH") + verdict}),
+      Compile({.label = "a declaration of several values is named once",
+               .description = Describe(kDot, {"BITS=0 7"}),
+               .status = 3,
+               .standardError = forbidden("BITS") + verdict}),
+      Compile({.label = "the last TYPE decides",
+               .description = Describe(kDot, {"TYPE=DOT_HORZ"}),
+               .status = 3,
+               .standardError = forbidden("BLANK_WIDTH") + forbidden("METHOD") + forbidden("PINS") +
+                                missing("BITS") + missing("FIRST_BYTE") + missing("ROW_BEGIN") +
+                                missing("ROW_END") + verdict}),
+      Compile({.label = "these come before the cross checks",
+               .description = Describe(kBitmap, {"BITS=0 0", "-COMPRESS"}),
+               .status = 3,
+               .standardError = missing("COMPRESS") + verdict}),
   });
 }
 
@@ -430,32 +522,47 @@ TEST(CompileTest, CrossChecks) {
   const std::string bits = "Use either `BITS=0 7' or `BITS=7 0'";
   const std::string strike = "S_OPTION=DOUBLE_STRIKE cannot be used with TYPE=DOT_HORZ";
   RunCases({
-      Fails("BITS of BITMAP", Describe(kBitmap, {"BITS=0 0"}), bits),
-      Fails("BITS=7 7", Describe(kBitmap, {"BITS=7 7"}), bits),
-      Fails("BITS of DOT_HORZ", Describe(kDotHorz, {"BITS=0 6"}), bits),
-      Fails("VMU against PINS and METHOD", Describe(kDot, {"VMU=3"}),
-            "VMU doesn't match PINS and METHOD"),
-      Fails("VMU against more passes", Describe(kDot, {"METHOD=2 3", "VMU=2"}),
-            "VMU=1 required for METHOD=2 3"),
-      Fails("VMU of DOT_HORZ, whose METHOD is 0 0", Describe(kDotHorz, {"VMU=2"}),
-            "VMU=1 required for METHOD=0 0"),
-      Fails("DOUBLE_STRIKE with DOT_HORZ", Describe(kDotHorz, {"S_OPTION=double_strike"}), strike),
-      Fails("BITS are checked first",
-            Describe(kDotHorz, {"BITS=0 0", "VMU=2", "S_OPTION=DOUBLE_STRIKE"}), bits),
-      Fails("VMU is checked before S_OPTION",
-            Describe(kDotHorz, {"VMU=2", "S_OPTION=DOUBLE_STRIKE"}),
-            "VMU=1 required for METHOD=0 0"),
+      Fails({.label = "BITS of BITMAP",
+             .description = Describe(kBitmap, {"BITS=0 0"}),
+             .message = bits}),
+      Fails({.label = "BITS=7 7", .description = Describe(kBitmap, {"BITS=7 7"}), .message = bits}),
+      Fails({.label = "BITS of DOT_HORZ",
+             .description = Describe(kDotHorz, {"BITS=0 6"}),
+             .message = bits}),
+      Fails({.label = "VMU against PINS and METHOD",
+             .description = Describe(kDot, {"VMU=3"}),
+             .message = "VMU doesn't match PINS and METHOD"}),
+      Fails({.label = "VMU against more passes",
+             .description = Describe(kDot, {"METHOD=2 3", "VMU=2"}),
+             .message = "VMU=1 required for METHOD=2 3"}),
+      Fails({.label = "VMU of DOT_HORZ, whose METHOD is 0 0",
+             .description = Describe(kDotHorz, {"VMU=2"}),
+             .message = "VMU=1 required for METHOD=0 0"}),
+      Fails({.label = "DOUBLE_STRIKE with DOT_HORZ",
+             .description = Describe(kDotHorz, {"S_OPTION=double_strike"}),
+             .message = strike}),
+      Fails({.label = "BITS are checked first",
+             .description = Describe(kDotHorz, {"BITS=0 0", "VMU=2", "S_OPTION=DOUBLE_STRIKE"}),
+             .message = bits}),
+      Fails({.label = "VMU is checked before S_OPTION",
+             .description = Describe(kDotHorz, {"VMU=2", "S_OPTION=DOUBLE_STRIKE"}),
+             .message = "VMU=1 required for METHOD=0 0"}),
   });
 }
 
 TEST(CompileTest, AFailedCompileWritesNothing) {
-  Case keeps = Compile("an existing output stays as it was", "COLUMNS=x\n", 3,
-                       "*** Invalid number in line 1\n", "old contents");
+  Case keeps = Compile({.label = "an existing output stays as it was",
+                        .description = "COLUMNS=x\n",
+                        .status = 3,
+                        .standardError = "*** Invalid number in line 1\n",
+                        .dot = "old contents"});
   keeps.files.push_back({"desc.dot", "old contents"});
-  Case missing = Compile("nor after the last line", Describe(kDot, {"-POS_X"}), 3,
-                         "*** Missing declaration: POS_X\n"
-                         "*** Some declarations are missing or not allowed\n",
-                         "old contents");
+  Case missing = Compile({.label = "nor after the last line",
+                          .description = Describe(kDot, {"-POS_X"}),
+                          .status = 3,
+                          .standardError = "*** Missing declaration: POS_X\n"
+                                           "*** Some declarations are missing or not allowed\n",
+                          .dot = "old contents"});
   missing.files.push_back({"desc.dot", "old contents"});
   RunCases({keeps, missing});
 }
@@ -469,12 +576,22 @@ TEST(CompileTest, APoolBeyond65535BytesOverflows) {
     texts += std::string(name) + "=" + std::string(10000, 'x') + "\n";
   }
   RunCases({
-      Fails("a text of 70000 characters", "COMMENT=" + std::string(70000, 'c') + "\n",
-            "Table overflow", 204),
-      Fails("a text that just fits, then one byte more",
-            "COMMENT=" + std::string(65534, 'c') + "\nENV_NAME=x\n", "Table overflow", 204),
-      Fails("many long texts", texts, "Table overflow", 204),
-      Fails("a long code sequence", long_code, "Table overflow", 204),
+      Fails({.label = "a text of 70000 characters",
+             .description = "COMMENT=" + std::string(70000, 'c') + "\n",
+             .message = "Table overflow",
+             .status = 204}),
+      Fails({.label = "a text that just fits, then one byte more",
+             .description = "COMMENT=" + std::string(65534, 'c') + "\nENV_NAME=x\n",
+             .message = "Table overflow",
+             .status = 204}),
+      Fails({.label = "many long texts",
+             .description = texts,
+             .message = "Table overflow",
+             .status = 204}),
+      Fails({.label = "a long code sequence",
+             .description = long_code,
+             .message = "Table overflow",
+             .status = 204}),
   });
 }
 

@@ -60,10 +60,16 @@ void CheckExample(const std::string& name, unsigned type) {
 }
 
 TEST(ExamplesE2eTest, EveryExampleCompiles) {
-  CheckExample("dot9", 0);  // TYPE DOT
-  CheckExample("dot24", 0);
-  CheckExample("bitmap", 1);  // TYPE BITMAP
-  CheckExample("page", 2);    // TYPE DOT_HORZ
+  struct {
+    const char* name;
+    unsigned type;  // the TYPE word of the compiled file
+  } examples[] = {
+      {.name = "dot9", .type = 0},  // DOT
+      {.name = "dot24", .type = 0},
+      {.name = "bitmap", .type = 1},  // BITMAP
+      {.name = "page", .type = 2},    // DOT_HORZ
+  };
+  for (const auto& example : examples) CheckExample(example.name, example.type);
 }
 
 }  // namespace
