@@ -16,6 +16,42 @@ inline std::string WordBytes(uint32_t value) {
   return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
 }
 
+/// The bytes with which every parameter file begins, in both layouts: the
+/// magic, then the version and block-count words.
+inline std::string FilePrefix(uint16_t version, uint16_t blockCount) {
+  return std::string("DOT\0", 4) + WordBytes(version) + WordBytes(blockCount);
+}
+
+/// `size` bytes, byte i holding i * step + first (mod 256), so that a byte
+/// that is moved, dropped or cleared is told apart from its neighbours.
+inline std::string NumberedBytes(size_t size, unsigned step, unsigned first) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * step + first);
+  return bytes;
+}
+
+/// A current-format file whose header bytes are all numbered but the fixed
+/// words, which hold `blockCount`, `headerSize` and `poolSize`; then `pool`,
+/// whatever `poolSize` says.
+inline std::string NumberedCurrentFile(uint16_t poolSize, const std::string& pool,
+                                       uint16_t blockCount = 1,
+                                       uint16_t headerSize = DOT_HEADER_BYTES) {
+  std::string file = NumberedBytes(DOT_HEADER_BYTES, 7, 1);
+  file.replace(0, 8, FilePrefix(CURRENT_DOT_VERSION, blockCount));
+  file.replace(FieldOffset(DotField::HEADER_SIZE), 2, WordBytes(headerSize));
+  file.replace(FieldOffset(DotField::POOL_SIZE), 2, WordBytes(poolSize));
+  return file + pool;
+}
+
+/// An old-format file whose header bytes are all numbered but the fixed
+/// words, which hold `blockCount`; then `rest` (the VF_PATH block and
+/// whatever follows it).
+inline std::string NumberedOldFile(uint16_t blockCount, const std::string& rest = "") {
+  std::string file = NumberedBytes(OLD_DOT_HEADER_BYTES, 13, 5);
+  file.replace(0, 8, FilePrefix(OLD_DOT_VERSION, blockCount));
+  return file + rest;
+}
+
 /// A current-format parameter file built by hand: header fields set by
 /// name, pool entries appended in the order in which they are made.
 class DotImage {
@@ -47,8 +83,7 @@ class DotImage {
   /// The file: the header with its fixed words, then the pool.
   std::string Bytes() const {
     DotImage file = *this;
-    file.header_.replace(0, 4, std::string("DOT\0", 4));
-    file.Word(DotField::VERSION, CURRENT_DOT_VERSION).Word(DotField::BLOCK_COUNT, 1);
+    file.header_.replace(0, 8, FilePrefix(CURRENT_DOT_VERSION, 1));
     file.Word(DotField::HEADER_SIZE, DOT_HEADER_BYTES);
     file.Word(DotField::POOL_SIZE, static_cast<uint16_t>(pool_.size()));
     return file.header_ + pool_;
@@ -84,8 +119,7 @@ class OldDotImage {
   /// `blockCount` is 2 or more.
   std::string Bytes(uint16_t blockCount = 1) const {
     std::string header = header_;
-    header.replace(0, 8,
-                   std::string("DOT\0", 4) + WordBytes(OLD_DOT_VERSION) + WordBytes(blockCount));
+    header.replace(0, 8, FilePrefix(OLD_DOT_VERSION, blockCount));
     return blockCount >= 2 ? header + vf_path_ : header;
   }
 

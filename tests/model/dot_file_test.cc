@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "dot_image.h"
 #include "driver/command_line.h"
 #include "driver/streams.h"
 #include "model/dot_header.h"
@@ -21,31 +22,11 @@ namespace pincomp {
 namespace {
 
 using testing::ExpectExit;
+using testing::FilePrefix;
+using testing::NumberedCurrentFile;
+using testing::NumberedOldFile;
 using testing::SetInput;
-
-std::string Word(uint16_t value) {
-  return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-}
-
-// A version-3 file: the header with the given words, every other byte
-// numbered so that each is told apart, then `pool` (whatever PoolSize says).
-std::string CurrentFile(uint16_t poolSize, const std::string& pool, uint16_t blockCount = 1,
-                        uint16_t headerSize = 220) {
-  std::string file(DOT_HEADER_BYTES, '\0');
-  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 7 + 1);
-  file.replace(0, 10, std::string("DOT\0", 4) + Word(3) + Word(blockCount) + Word(headerSize));
-  file.replace(FieldOffset(DotField::POOL_SIZE), 2, Word(poolSize));
-  return file + pool;
-}
-
-// A version-1 file: the header with `blockCount`, every other byte numbered,
-// then `rest`.
-std::string OldFile(uint16_t blockCount, const std::string& rest = "") {
-  std::string file(OLD_DOT_HEADER_BYTES, '\0');
-  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 13 + 5);
-  file.replace(0, 8, std::string("DOT\0", 4) + Word(1) + Word(blockCount));
-  return file + rest;
-}
+using testing::WordBytes;
 
 std::string Bytes(const uint8_t* bytes, size_t count) {
   return std::string(reinterpret_cast<const char*>(bytes), count);
@@ -120,18 +101,17 @@ TEST_F(DotFileTest, ReadFailures) {
       {"seven bytes beginning DOT", std::string("DOT\0\3\0\1", 7), 204, cannotRead},
       {"nonzero fourth byte", std::string("DOT\1\3\0\1\0", 8), 205, badHeader},
       {"lower-case magic", std::string("dot\0\3\0\1\0", 8), 205, badHeader},
-      {"version 0", std::string("DOT\0", 4) + Word(0) + Word(1), 205, badVersion},
-      {"version 2", std::string("DOT\0", 4) + Word(2) + Word(1) + std::string(3000, 0), 205,
-       badVersion},
-      {"version 4", std::string("DOT\0", 4) + Word(4) + Word(1), 205, badVersion},
-      {"version 3 in the high byte", std::string("DOT\0", 4) + Word(0x300) + Word(1), 205,
-       badVersion},
-      {"version 3 header cut short", CurrentFile(0, "").substr(0, 219), 204, cannotRead},
-      {"version 3 pool cut short", CurrentFile(10, "123456789"), 204, cannotRead},
-      {"version 3 pool missing", CurrentFile(1, ""), 204, cannotRead},
-      {"version 1 header cut short", OldFile(1).substr(0, 1915), 204, cannotRead},
-      {"version 1 without its VF_PATH block", OldFile(2), 204, cannotRead},
-      {"version 1 VF_PATH block cut short", OldFile(3, std::string(255, 'v')), 204, cannotRead},
+      {"version 0", FilePrefix(0, 1), 205, badVersion},
+      {"version 2", FilePrefix(2, 1) + std::string(3000, 0), 205, badVersion},
+      {"version 4", FilePrefix(4, 1), 205, badVersion},
+      {"version 3 in the high byte", FilePrefix(0x300, 1), 205, badVersion},
+      {"version 3 header cut short", NumberedCurrentFile(0, "").substr(0, 219), 204, cannotRead},
+      {"version 3 pool cut short", NumberedCurrentFile(10, "123456789"), 204, cannotRead},
+      {"version 3 pool missing", NumberedCurrentFile(1, ""), 204, cannotRead},
+      {"version 1 header cut short", NumberedOldFile(1).substr(0, 1915), 204, cannotRead},
+      {"version 1 without its VF_PATH block", NumberedOldFile(2), 204, cannotRead},
+      {"version 1 VF_PATH block cut short", NumberedOldFile(3, std::string(255, 'v')), 204,
+       cannotRead},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -148,13 +128,13 @@ TEST_F(DotFileTest, ReadsCurrentFileIntoHeaderAndPool) {
     std::string file;
     std::string pool;
   } cases[] = {
-      {"exact length", CurrentFile(9, pool), pool},
-      {"bytes after the pool are ignored", CurrentFile(9, pool + "trailing"), pool},
-      {"BlockCount and HeaderSize are not looked at", CurrentFile(9, pool, 9, 300), pool},
-      {"a pool of more than 255 bytes", CurrentFile(300, std::string(300, 'p')),
+      {"exact length", NumberedCurrentFile(9, pool), pool},
+      {"bytes after the pool are ignored", NumberedCurrentFile(9, pool + "trailing"), pool},
+      {"BlockCount and HeaderSize are not looked at", NumberedCurrentFile(9, pool, 9, 300), pool},
+      {"a pool of more than 255 bytes", NumberedCurrentFile(300, std::string(300, 'p')),
        std::string(300, 'p')},
-      {"an empty pool", CurrentFile(0, ""), ""},
-      {"an empty pool with bytes after it", CurrentFile(0, "junk"), ""},
+      {"an empty pool", NumberedCurrentFile(0, ""), ""},
+      {"an empty pool with bytes after it", NumberedCurrentFile(0, "junk"), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -173,7 +153,7 @@ TEST_F(DotFileTest, ReadsCurrentFileIntoHeaderAndPool) {
 
 TEST_F(DotFileTest, ReadsFromAPipe) {
   const std::string pool("pipe\0", 5);
-  const std::string file = CurrentFile(5, pool);
+  const std::string file = NumberedCurrentFile(5, pool);
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   ASSERT_EQ(write(ends[1], file.data(), file.size()), static_cast<ssize_t>(file.size()));
@@ -191,10 +171,10 @@ TEST_F(DotFileTest, ReadsOldFileWithItsVfPathBlockWhenBlockCountSaysSo) {
     std::string file;
     std::string block;  // what VfPathBlock holds afterwards
   } cases[] = {
-      {"BlockCount 0", OldFile(0, block), std::string(256, '\0')},
-      {"BlockCount 1", OldFile(1, block), std::string(256, '\0')},
-      {"BlockCount 2", OldFile(2, block), block},
-      {"BlockCount 3", OldFile(3, block + "trailing"), block},
+      {"BlockCount 0", NumberedOldFile(0, block), std::string(256, '\0')},
+      {"BlockCount 1", NumberedOldFile(1, block), std::string(256, '\0')},
+      {"BlockCount 2", NumberedOldFile(2, block), block},
+      {"BlockCount 3", NumberedOldFile(3, block + "trailing"), block},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -214,22 +194,22 @@ TEST_F(DotFileTest, ReadsOldFileWithItsVfPathBlockWhenBlockCountSaysSo) {
 
 TEST_F(DotFileTest, WritesCurrentFileBackByteForByte) {
   const std::string pool("text\0\x80'\0", 8);
-  std::string file = CurrentFile(8, pool, 5, 999);
+  std::string file = NumberedCurrentFile(8, pool, 5, 999);
   Read(file + "more");
   // Only the fixed words are written anew; everything else is kept as read.
   std::memset(DotHeader, 0, 12);
   std::string expected = file;
-  expected.replace(0, 12, std::string("DOT\0", 4) + Word(3) + Word(1) + Word(220) + Word(8));
+  expected.replace(0, 12, FilePrefix(3, 1) + WordBytes(220) + WordBytes(8));
   EXPECT_EQ(Write(), expected);
 
   // PoolSize is what the pool holds at the time of writing.
   PoolAppend("!", 2);
-  expected.replace(FieldOffset(DotField::POOL_SIZE), 2, Word(10));
+  expected.replace(FieldOffset(DotField::POOL_SIZE), 2, WordBytes(10));
   EXPECT_EQ(Write(), expected + std::string("!\0", 2));
 }
 
 TEST_F(DotFileTest, WritesAnEmptyPoolAsTheHeaderAlone) {
-  Read(CurrentFile(0, ""));
+  Read(NumberedCurrentFile(0, ""));
   EXPECT_EQ(Write().size(), DOT_HEADER_BYTES);
 }
 
@@ -242,11 +222,11 @@ TEST_F(DotFileTest, WritesOldFileWithItsVfPathBlockOnlyWhenNotEmpty) {
     std::string file;
     std::string written;
   } cases[] = {
-      {"no block", OldFile(1), OldFile(1)},
-      {"BlockCount 0 becomes 1", OldFile(0), OldFile(1)},
-      {"block kept", OldFile(2, block), OldFile(2, block)},
-      {"BlockCount 3 becomes 2", OldFile(3, block), OldFile(2, block)},
-      {"an empty VF_PATH drops the block", OldFile(2, empty), OldFile(1)},
+      {"no block", NumberedOldFile(1), NumberedOldFile(1)},
+      {"BlockCount 0 becomes 1", NumberedOldFile(0), NumberedOldFile(1)},
+      {"block kept", NumberedOldFile(2, block), NumberedOldFile(2, block)},
+      {"BlockCount 3 becomes 2", NumberedOldFile(3, block), NumberedOldFile(2, block)},
+      {"an empty VF_PATH drops the block", NumberedOldFile(2, empty), NumberedOldFile(1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
