@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "code/instruction_set.h"
+#include "code/vocabulary.h"
 #include "code_bytes.h"
 #include "driver/command_line.h"
 #include "driver/line_reader.h"
@@ -336,6 +338,120 @@ TEST(CodeCompilerTest, MatchesReferenceNamesOnlyBeforeASignOrFactor) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MatchRefName(c.word, c.name), c.matches) << c.word << " " << c.name;
+  }
+}
+
+// The opcodes of `code`, stepped over with the instruction set's lengths;
+// fails when an instruction does not end inside the code or the last one is
+// not the END on the code's last byte.
+std::vector<Opcode> StepOver(const Bytes& code) {
+  std::vector<Opcode> opcodes;
+  for (size_t at = 0; at < code.size();) {
+    size_t length = InstructionLength(code, at);
+    if (length == 0) {
+      ADD_FAILURE() << "no instruction at " << at;
+      break;
+    }
+    opcodes.push_back(static_cast<Opcode>(code[at]));
+    at += length;
+  }
+  EXPECT_TRUE(!opcodes.empty() && opcodes.back() == END);
+  return opcodes;
+}
+
+// A sequence written with every word of the vocabulary compiles to code that
+// the instruction set steps over, and uses every instruction of the current
+// format: no row is one that the compiler never writes, and none has an
+// operand layout other than the one the compiler writes.
+TEST(CodeCompilerTest, EveryWordCompilesToInstructionsThatTheInstructionSetStepsOver) {
+  std::string source = "\"ab\" 'c 27 0x1b 033 ^A REP2";
+  for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
+    source += std::string(" ") + row->name;
+  }
+  for (const NameTableRow* row = OutputKeywords; row->name != nullptr; ++row) {
+    source += std::string(" ") + row->name + " 1";
+  }
+  source += " DEC3 1";
+  for (const NameTableRow* row = OperandNames; row->name != nullptr; ++row) {
+    source += std::string(" BYTE (") + row->name + ")";
+  }
+  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
+    source += row->use == OperatorUse::PREFIX ? std::string(" BYTE ") + row->text + "1"
+                                              : std::string(" BYTE (1 ") + row->text + " 2)";
+  }
+  for (const char* constant : {"255", "0xff", "256", "0x100", "65536", "0x10000"}) {
+    source += std::string(" BYTE ") + constant;
+  }
+  for (const PositionReference* row = PositionReferences; row->name != nullptr; ++row) {
+    source += std::string(" ") + row->name + (row->counted ? "3" : "") + "*2+1";
+  }
+  SCOPED_TRACE(source);
+  std::set<Opcode> used;
+  for (Opcode opcode : StepOver(Compile(source, 9))) used.insert(opcode);
+  for (const InstructionInfo& info : InstructionSet) {
+    // The old format's position references are never compiled.
+    bool old = info.kind == OpcodeClass::POSITION || info.kind == OpcodeClass::FACTOR;
+    EXPECT_EQ(used.count(info.opcode), old ? 0u : 1u) << info.name;
+  }
+}
+
+// Every word of the code-sequence language compiles to the value of its row,
+// and the name that a decompiler prints for that value (NameOf, the first row
+// with it) compiles to the same value again.
+TEST(CodeCompilerTest, EveryNameCompilesToItsValueAndNameOfGivesAWordForIt) {
+  for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
+    SCOPED_TRACE(row->name);
+    const Bytes literal = {LIT_NAMED, row->value, END};
+    EXPECT_EQ(Compile(row->name), literal);
+    EXPECT_EQ(Compile(NameOf(row->value, ControlCharNames)), literal);
+  }
+  for (const NameTableRow* row = OutputKeywords; row->name != nullptr; ++row) {
+    SCOPED_TRACE(row->name);
+    const Bytes output = {PUSH_B_DEC, 7, row->value, END};
+    EXPECT_EQ(Compile(std::string(row->name) + " 7"), output);
+    EXPECT_EQ(Compile(std::string(NameOf(row->value, OutputKeywords)) + " 7"), output);
+  }
+  for (const NameTableRow* row = OperandNames; row->name != nullptr; ++row) {
+    SCOPED_TRACE(row->name);
+    const Bytes push = {PUSH_PARAM, row->value, OUT_BYTE, END};
+    EXPECT_EQ(Compile(std::string("BYTE ") + row->name), push);
+    EXPECT_EQ(Compile(std::string("BYTE ") + NameOf(row->value, OperandNames)), push);
+  }
+}
+
+// Each position reference compiles to its row's pattern, and the pattern's
+// output and shift lead back to the row, as the decompiler finds it; the old
+// opcode leads back to it too. The row's largest offset is the largest that
+// the compiler takes.
+TEST(CodeCompilerTest, EveryPositionReferenceCompilesToAPatternThatLeadsBackToItsRow) {
+  constexpr int P = 9;
+  for (const PositionReference* row = PositionReferences; row->name != nullptr; ++row) {
+    const std::string name = std::string(row->name) + (row->counted ? "3" : "");
+    SCOPED_TRACE(name);
+    Bytes expected = {PUSH_PARAM, P, PUSH_B_DEC, 2, MUL, PUSH_B_DEC, 1, SUB};
+    if (row->shift != 0) expected.Add({PUSH_B_DEC, row->shift, SHR});
+    expected.Add({row->output});
+    if (row->counted) expected.Add({3});
+    expected.Add({END});
+    const Bytes code = Compile(name + "*2-1", P);
+    EXPECT_EQ(code, expected);
+
+    // The output is the last instruction before END; a shift comes before it.
+    const std::vector<Opcode> opcodes = StepOver(code);
+    ASSERT_GE(opcodes.size(), 2u);
+    const Opcode output = opcodes[opcodes.size() - 2];
+    const bool shifted = opcodes.size() >= 4 && opcodes[opcodes.size() - 3] == SHR;
+    const size_t shift_operand = code.size() - (row->counted ? 5 : 4);
+    const uint32_t shift = shifted ? code[shift_operand] : 0;
+    EXPECT_EQ(FindReferenceByOutput(output, shift), row);
+    EXPECT_EQ(FindReferenceByOld(row->oldOpcode), row);
+
+    const std::string largest = std::to_string(row->largestOffset);
+    const std::string beyond = std::to_string(row->largestOffset + 1);
+    EXPECT_EQ(StepOver(Compile(name + "+" + largest, P)).size(), opcodes.size() - 2);
+    EXPECT_EQ(StepOver(Compile(name + "-" + largest, P)).size(), opcodes.size() - 2);
+    EXPECT_EQ(Error(name + "+" + beyond, P), Message("Invalid offset in line 1"));
+    EXPECT_EQ(Error(name + "-" + beyond, P), Message("Invalid offset in line 1"));
   }
 }
 

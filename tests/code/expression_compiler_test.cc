@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "code/instruction_set.h"
+#include "code/vocabulary.h"
 #include "code_bytes.h"
 #include "driver/command_line.h"
 #include "driver/line_reader.h"
@@ -114,6 +115,42 @@ TEST(ExpressionCompilerTest, CompilesGroups) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Compile(c.source), std::make_pair(c.code, std::string())) << c.source;
+  }
+}
+
+// Every operator reads back from the text that OperatorText gives for its
+// opcode, as a decompiled expression is read again; a CHAIN operator may
+// follow itself in a group, a PAIR operator may not, and no operator's text
+// is hidden by another that the compiler tries first.
+TEST(ExpressionCompilerTest, EveryOperatorReadsBackFromItsText) {
+  // The code of `text`, which must be read whole.
+  auto whole = [](const std::string& text) {
+    auto [code, rest] = Compile(text);
+    EXPECT_EQ(rest, "") << text;
+    return code;
+  };
+  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
+    const char* text = OperatorText(row->opcode);
+    ASSERT_NE(text, nullptr);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(FindOperator(row->opcode), row);
+    const std::string op = text;
+    if (row->use == OperatorUse::PREFIX) {
+      EXPECT_EQ(whole(op + "RES_X"), Bytes({PUSH_PARAM, 1, row->opcode}));
+      continue;
+    }
+    EXPECT_EQ(MatchGroupOperator((op + " 1").c_str()), row);
+    EXPECT_EQ(MatchGroupOperator((op + "-1").c_str()), row);
+    EXPECT_EQ(whole("(RES_X " + op + " 2)"), Bytes({PUSH_PARAM, 1, PUSH_B_DEC, 2, row->opcode}));
+    EXPECT_EQ(whole("(RES_X" + op + "-2)"),
+              Bytes({PUSH_PARAM, 1, PUSH_B_DEC, 2, NEG, row->opcode}));
+    const std::string three = "(RES_X " + op + " 2 " + op + " 3)";
+    if (row->use == OperatorUse::CHAIN) {
+      EXPECT_EQ(whole(three),
+                Bytes({PUSH_PARAM, 1, PUSH_B_DEC, 2, row->opcode, PUSH_B_DEC, 3, row->opcode}));
+    } else {
+      EXPECT_EQ(Error(three), InLine("Parentheses required"));
+    }
   }
 }
 
