@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "model/dot_header.h"
@@ -32,10 +34,12 @@ TEST(DeclTableTest, LookupNameIsExactAndLeavesValueAloneOnFailure) {
     bool found;
     int16_t value;  // stays -7 when not found
   } cases[] = {
-      {"DOT", 3, true, 0},           {"DOT_HORZ", 3, true, 2}, {"dot", 3, false, -7},
-      {"DOT_", 3, false, -7},        {"DO", 3, false, -7},     {"", 3, false, -7},
-      {"BOTTOM", 5, true, 0},        {"TOP", 5, true, 1},      {"RIGHT", 6, true, 0},
-      {"DOUBLE_STRIKE", 1, true, 2}, {"FF", 0, true, 2},       {"LF", 2, false, -7},
+      {"DOT", KEYWORDS_TYPE, true, 0},         {"DOT_HORZ", KEYWORDS_TYPE, true, 2},
+      {"dot", KEYWORDS_TYPE, false, -7},       {"DOT_", KEYWORDS_TYPE, false, -7},
+      {"DO", KEYWORDS_TYPE, false, -7},        {"", KEYWORDS_TYPE, false, -7},
+      {"BOTTOM", KEYWORDS_VERTICAL, true, 0},  {"TOP", KEYWORDS_VERTICAL, true, 1},
+      {"RIGHT", KEYWORDS_HORIZONTAL, true, 0}, {"DOUBLE_STRIKE", KEYWORDS_S_OPTION, true, 2},
+      {"FF", KEYWORDS_FF_METHOD, true, 2},     {"LF", KEYWORDS_COMPRESS, false, -7},
   };
   for (const auto& c : cases) {
     int16_t value = -7;
@@ -49,10 +53,10 @@ TEST(DeclTableTest, NameOfGivesTheFirstRowWithTheValue) {
   EXPECT_STREQ(NameOf(9, shared), "TAB");
   EXPECT_STREQ(NameOf(0, shared), "NUL");
   EXPECT_EQ(NameOf(200, shared), nullptr);
-  EXPECT_STREQ(NameOf(0, KeywordLists[5]), "BOTTOM");
-  EXPECT_STREQ(NameOf(1, KeywordLists[5]), "TOP");
-  EXPECT_STREQ(NameOf(1, KeywordLists[6]), "LEFT");
-  EXPECT_EQ(NameOf(3, KeywordLists[3]), nullptr);
+  EXPECT_STREQ(NameOf(0, KeywordLists[KEYWORDS_VERTICAL]), "BOTTOM");
+  EXPECT_STREQ(NameOf(1, KeywordLists[KEYWORDS_VERTICAL]), "TOP");
+  EXPECT_STREQ(NameOf(1, KeywordLists[KEYWORDS_HORIZONTAL]), "LEFT");
+  EXPECT_EQ(NameOf(3, KeywordLists[KEYWORDS_TYPE]), nullptr);
 }
 
 using enum DeclKind;
@@ -71,57 +75,58 @@ struct ExpectedRow {
 
 // clang-format off
 const ExpectedRow kExpectedTable[DECL_TABLE_ROWS] = {
-    {"COMMENT",             92, STRING,  true,  0, 0, "OOO"},
-    {"TYPE",                12, KEYWORD, false, 3, 0, "ORR"},
-    {"ENV_NAME",            96, STRING,  false, 0, 0, "RRR"},
-    {"LOG_NAME",           100, STRING,  false, 0, 0, "RRR"},
-    {"FONT_PATH",          104, STRING,  false, 0, 0, "RRR"},
-    {"VF_PATH",            152, STRING,  true,  0, 0, "OOO"},
-    {"PAGE_WIDTH",         108, DIMEN,   false, 0, 0, "RRR"},
-    {"PAGE_HEIGHT",        112, DIMEN,   false, 0, 0, "RRR"},
-    {"FORM_LENGTH",        116, DIMEN,   true,  0, 0, "OFO"},
-    {"RESOLUTION",          14, NUMBER,  false, 1, 0, "RRR"},
-    {"",                    16, NUMBER,  false, 1, 0, "RRR"},
-    {"COLUMNS",             18, NUMBER,  false, 1, 0, "RFR"},
-    {"ONE_LINE_FEED",       20, NUMBER,  true,  1, 0, "RFR"},
-    {"BLANK_WIDTH",         22, NUMBER,  true,  4, 0, "RFF"},
-    {"METHOD",              24, NUMBER,  false, 6, 0, "RFF"},
-    {"",                    26, NUMBER,  false, 2, 0, "RFF"},
-    {"MAX_WIDTH",           28, NUMBER,  true,  1, 0, "RFR"},
-    {"",                    30, NUMBER,  true,  1, 0, "RFR"},
-    {"PINS",                32, NUMBER,  false, 5, 0, "RFF"},
-    {"",                    34, NUMBER,  false, 5, 0, "RFF"},
-    {"MAX_LF",              36, NUMBER,  false, 1, 0, "RFR"},
-    {"VMU",                 60, NUMBER,  false, 7, 0, "OFO"},
-    {"FF_METHOD",           38, KEYWORD, false, 0, 2, "RFR"},
-    {"S_OPTION",            40, KEYWORD, false, 1, 0, "RFR"},
-    {"INIT1",              120, CODE,    false, 0, 0, "RFR"},
-    {"INIT2",              124, CODE,    false, 0, 0, "RFR"},
-    {"EXIT",               128, CODE,    false, 0, 0, "RFR"},
-    {"GRAPH_MODE",         132, CODE,    false, 0, 0, "RFO"},
-    {"GRAPH_END",          136, CODE,    false, 0, 0, "RFO"},
-    {"LINE_FEED",          140, CODE,    false, 0, 0, "RFR"},
-    {"FORM_FEED",          148, CODE,    false, 0, 0, "RFR"},
-    {"POS_X",              144, CODE,    false, 0, 0, "RFR"},
-    {"POS_Y",              188, CODE,    false, 0, 0, "OFO"},
-    {"DOUBLE_SIDED_LONG",  180, CODE,    false, 0, 0, "OFO"},
-    {"DOUBLE_SIDED_SHORT", 184, CODE,    false, 0, 0, "OFO"},
-    {"ALIGN_WIDTH",         58, CHOICE,  false, 0, 0, "FRF"},
-    {"BITS",                44, NUMBER,  false, 5, 0, "FRR"},
-    {"",                    46, NUMBER,  false, 5, 0, "FRR"},
-    {"FIRST_BYTE",          48, KEYWORD, false, 5, 0, "FRR"},
-    {"",                    50, KEYWORD, false, 6, 0, "FRR"},
-    {"COMPRESS",            42, KEYWORD, false, 2, 0, "FRF"},
-    {"EXTENSION",          160, STRING,  true,  0, 0, "FRF"},
-    {"HEADER",             164, CODE,    false, 0, 0, "FRF"},
-    {"TRAILER",            168, CODE,    false, 0, 0, "FRF"},
-    {"ROW_BEGIN",          172, CODE,    false, 0, 0, "FRR"},
-    {"ROW_END",            176, CODE,    false, 0, 0, "FRR"},
-    {"CHECKSUM",            52, NUMBER,  false, 0, 0, "FRF"},
-    {"",                    54, NUMBER,  false, 0, 0, "FRF"},
-    {"",                    56, KEYWORD, false, 4, 0, "FRF"},
-    {"",                    76, LONG,    false, 0, 0, "FRF"},
-    {"",                   156, EXPR,    false, 0, 0, "FRF"},
+    // name, offset, kind, optional value, list, default, requirements
+    {"COMMENT",             92, STRING,  true,  0,                   0, "OOO"},
+    {"TYPE",                12, KEYWORD, false, KEYWORDS_TYPE,       0, "ORR"},
+    {"ENV_NAME",            96, STRING,  false, 0,                   0, "RRR"},
+    {"LOG_NAME",           100, STRING,  false, 0,                   0, "RRR"},
+    {"FONT_PATH",          104, STRING,  false, 0,                   0, "RRR"},
+    {"VF_PATH",            152, STRING,  true,  0,                   0, "OOO"},
+    {"PAGE_WIDTH",         108, DIMEN,   false, 0,                   0, "RRR"},
+    {"PAGE_HEIGHT",        112, DIMEN,   false, 0,                   0, "RRR"},
+    {"FORM_LENGTH",        116, DIMEN,   true,  0,                   0, "OFO"},
+    {"RESOLUTION",          14, NUMBER,  false, RANGE_1_32767,       0, "RRR"},
+    {"",                    16, NUMBER,  false, RANGE_1_32767,       0, "RRR"},
+    {"COLUMNS",             18, NUMBER,  false, RANGE_1_32767,       0, "RFR"},
+    {"ONE_LINE_FEED",       20, NUMBER,  true,  RANGE_1_32767,       0, "RFR"},
+    {"BLANK_WIDTH",         22, NUMBER,  true,  RANGE_1_255,         0, "RFF"},
+    {"METHOD",              24, NUMBER,  false, RANGE_1_8,           0, "RFF"},
+    {"",                    26, NUMBER,  false, RANGE_1_6,           0, "RFF"},
+    {"MAX_WIDTH",           28, NUMBER,  true,  RANGE_1_32767,       0, "RFR"},
+    {"",                    30, NUMBER,  true,  RANGE_1_32767,       0, "RFR"},
+    {"PINS",                32, NUMBER,  false, RANGE_0_7,           0, "RFF"},
+    {"",                    34, NUMBER,  false, RANGE_0_7,           0, "RFF"},
+    {"MAX_LF",              36, NUMBER,  false, RANGE_1_32767,       0, "RFR"},
+    {"VMU",                 60, NUMBER,  false, RANGE_0_6,           0, "OFO"},
+    {"FF_METHOD",           38, KEYWORD, false, KEYWORDS_FF_METHOD,  2, "RFR"},
+    {"S_OPTION",            40, KEYWORD, false, KEYWORDS_S_OPTION,   0, "RFR"},
+    {"INIT1",              120, CODE,    false, 0,                   0, "RFR"},
+    {"INIT2",              124, CODE,    false, 0,                   0, "RFR"},
+    {"EXIT",               128, CODE,    false, 0,                   0, "RFR"},
+    {"GRAPH_MODE",         132, CODE,    false, 0,                   0, "RFO"},
+    {"GRAPH_END",          136, CODE,    false, 0,                   0, "RFO"},
+    {"LINE_FEED",          140, CODE,    false, 0,                   0, "RFR"},
+    {"FORM_FEED",          148, CODE,    false, 0,                   0, "RFR"},
+    {"POS_X",              144, CODE,    false, 0,                   0, "RFR"},
+    {"POS_Y",              188, CODE,    false, 0,                   0, "OFO"},
+    {"DOUBLE_SIDED_LONG",  180, CODE,    false, 0,                   0, "OFO"},
+    {"DOUBLE_SIDED_SHORT", 184, CODE,    false, 0,                   0, "OFO"},
+    {"ALIGN_WIDTH",         58, CHOICE,  false, CHOICE_ALIGN_WIDTH,  0, "FRF"},
+    {"BITS",                44, NUMBER,  false, RANGE_0_7,           0, "FRR"},
+    {"",                    46, NUMBER,  false, RANGE_0_7,           0, "FRR"},
+    {"FIRST_BYTE",          48, KEYWORD, false, KEYWORDS_VERTICAL,   0, "FRR"},
+    {"",                    50, KEYWORD, false, KEYWORDS_HORIZONTAL, 0, "FRR"},
+    {"COMPRESS",            42, KEYWORD, false, KEYWORDS_COMPRESS,   0, "FRF"},
+    {"EXTENSION",          160, STRING,  true,  0,                   0, "FRF"},
+    {"HEADER",             164, CODE,    false, 0,                   0, "FRF"},
+    {"TRAILER",            168, CODE,    false, 0,                   0, "FRF"},
+    {"ROW_BEGIN",          172, CODE,    false, 0,                   0, "FRR"},
+    {"ROW_END",            176, CODE,    false, 0,                   0, "FRR"},
+    {"CHECKSUM",            52, NUMBER,  false, RANGE_INT32,         0, "FRF"},
+    {"",                    54, NUMBER,  false, RANGE_INT32,         0, "FRF"},
+    {"",                    56, KEYWORD, false, KEYWORDS_CHECKSUM,   0, "FRF"},
+    {"",                    76, LONG,    false, RANGE_INT32,         0, "FRF"},
+    {"",                   156, EXPR,    false, 0,                   0, "FRF"},
 };
 // clang-format on
 
@@ -266,34 +271,122 @@ TEST(DeclTableTest, EveryValueFillsItsOwnHeaderFieldOfItsWidth) {
 }
 
 TEST(DeclTableTest, RangesChoicesAndKeywordLists) {
-  const NumberRange ranges[8] = {
-      {-2147483647, 2147483647}, {1, 32767}, {1, 6}, {0, 4}, {1, 255}, {0, 7}, {1, 8}, {0, 6}};
-  for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(NumberRanges[i].minimum, ranges[i].minimum) << i;
-    EXPECT_EQ(NumberRanges[i].maximum, ranges[i].maximum) << i;
+  // clang-format off
+  const struct { NumberRangeIndex index; int32_t minimum, maximum; } ranges[] = {
+      {RANGE_INT32,   -2147483647, 2147483647},
+      {RANGE_1_32767,           1,      32767},
+      {RANGE_1_6,               1,          6},
+      {RANGE_0_4,               0,          4},
+      {RANGE_1_255,             1,        255},
+      {RANGE_0_7,               0,          7},
+      {RANGE_1_8,               1,          8},
+      {RANGE_0_6,               0,          6},
+  };
+  // clang-format on
+  ASSERT_EQ(std::size(ranges), std::size(NumberRanges));
+  for (const auto& range : ranges) {
+    EXPECT_EQ(NumberRanges[range.index].minimum, range.minimum) << range.index;
+    EXPECT_EQ(NumberRanges[range.index].maximum, range.maximum) << range.index;
   }
-  const int16_t* choices = ChoiceLists[0];
+  const int16_t* choices = ChoiceLists[CHOICE_ALIGN_WIDTH];
   ASSERT_EQ(choices[0], 3);
   EXPECT_EQ(choices[1], 1);
   EXPECT_EQ(choices[2], 2);
   EXPECT_EQ(choices[3], 4);
 
-  const char* lists[7] = {
-      "LF=1 FF=2",
-      "OFF=0 SLOW=1 DOUBLE_STRIKE=2",
-      "NO=0 MSP=1 PCX=2",
-      "DOT=0 BITMAP=1 DOT_HORZ=2",
-      "BYTE=0 WORD_LH=1 WORD_HL=2 LONG_LH=3 LONG_HL=4",
-      "TOP=1 BOTTOM=0",
-      "LEFT=1 RIGHT=0",
+  // clang-format off
+  const struct { KeywordListIndex index; const char* rows; } lists[] = {
+      {KEYWORDS_FF_METHOD,  "LF=1 FF=2"},
+      {KEYWORDS_S_OPTION,   "OFF=0 SLOW=1 DOUBLE_STRIKE=2"},
+      {KEYWORDS_COMPRESS,   "NO=0 MSP=1 PCX=2"},
+      {KEYWORDS_TYPE,       "DOT=0 BITMAP=1 DOT_HORZ=2"},
+      {KEYWORDS_CHECKSUM,   "BYTE=0 WORD_LH=1 WORD_HL=2 LONG_LH=3 LONG_HL=4"},
+      {KEYWORDS_VERTICAL,   "TOP=1 BOTTOM=0"},
+      {KEYWORDS_HORIZONTAL, "LEFT=1 RIGHT=0"},
   };
-  for (int i = 0; i < 7; ++i) {
+  // clang-format on
+  ASSERT_EQ(std::size(lists), std::size(KeywordLists));
+  for (const auto& list : lists) {
     std::string rows;
-    for (const NameTableRow* row = KeywordLists[i]; row->name != nullptr; ++row) {
+    for (const NameTableRow* row = KeywordLists[list.index]; row->name != nullptr; ++row) {
       if (!rows.empty()) rows += ' ';
       rows += std::string(row->name) + '=' + std::to_string(row->value);
     }
-    EXPECT_EQ(rows, lists[i]) << "list " << i;
+    EXPECT_EQ(rows, list.rows) << "list " << list.index;
+  }
+}
+
+// Whatever the offsets are, every value has a field of its own: inside the
+// header after its fixed words, as wide as its kind stores, sharing no byte
+// with another value's field.
+TEST(DeclTableTest, EveryValueHasAFieldOfItsOwnInsideTheHeader) {
+  const size_t first = FieldOffset(DotField::POOL_SIZE) + 2;
+  int owner[DOT_HEADER_BYTES];
+  std::fill(std::begin(owner), std::end(owner), -1);
+  for (int i = 0; i < DECL_TABLE_ROWS; ++i) {
+    const DeclEntry& row = DeclTable[i];
+    const size_t at = FieldOffset(row.target);
+    SCOPED_TRACE("row " + std::to_string(i) + " at " + std::to_string(at));
+    ASSERT_GE(at, first);
+    ASSERT_LE(at + WidthOf(row.kind), DOT_HEADER_BYTES);
+    for (size_t byte = at; byte < at + WidthOf(row.kind); ++byte) {
+      EXPECT_EQ(owner[byte], -1) << "shared with row " << owner[byte];
+      owner[byte] = i;
+    }
+  }
+}
+
+// Every named row is the one FindDeclaration finds for its name, so no name
+// is declared twice, and a line's continuation rows follow it directly.
+TEST(DeclTableTest, EveryNameLeadsToItsOwnRow) {
+  ASSERT_NE(DeclTable[0].name[0], '\0') << "the table begins with a named row";
+  for (DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
+    if (row->name[0] == '\0') continue;
+    EXPECT_EQ(FindDeclaration(row->name), row) << row->name;
+  }
+}
+
+// Every list that `aux` picks exists for the row's kind, every keyword and
+// choice list is picked by some row, and every keyword's default is a value
+// of its list. (Not every range is picked: RANGE_0_4 is no row's.)
+TEST(DeclTableTest, EveryRowPicksAListOfItsKind) {
+  bool choices[std::size(ChoiceLists)] = {};
+  bool keywords[std::size(KeywordLists)] = {};
+  for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
+    SCOPED_TRACE(FieldOffset(row->target));
+    switch (row->kind) {
+      case NUMBER:
+      case LONG:
+        ASSERT_LT(row->aux, std::size(NumberRanges));
+        break;
+      case CHOICE:
+        ASSERT_LT(row->aux, std::size(ChoiceLists));
+        choices[row->aux] = true;
+        break;
+      case KEYWORD:
+        ASSERT_LT(row->aux, std::size(KeywordLists));
+        keywords[row->aux] = true;
+        EXPECT_NE(NameOf(row->defaultValue, KeywordLists[row->aux]), nullptr);
+        break;
+      default:
+        EXPECT_EQ(row->aux, 0);
+    }
+  }
+  for (bool picked : choices) EXPECT_TRUE(picked);
+  for (bool picked : keywords) EXPECT_TRUE(picked);
+}
+
+// Within a list, names and values are unique: the name NameOf gives for a
+// keyword's value is the keyword itself, so a value prints as it was
+// written.
+TEST(DeclTableTest, EveryKeywordIsTheNameOfItsValue) {
+  for (NameTable list : KeywordLists) {
+    for (const NameTableRow* row = list; row->name != nullptr; ++row) {
+      int16_t value = -1;
+      EXPECT_TRUE(LookupName(row->name, list, &value)) << row->name;
+      EXPECT_EQ(value, row->value) << row->name;
+      EXPECT_STREQ(NameOf(row->value, list), row->name);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "model/decl_table.h"
@@ -67,6 +68,25 @@ TEST(OldLayoutTest, SetImplicitParamFollowsTheOldCodeField) {
   ImplicitParam = 99;
   SetImplicitParam(nullptr);
   EXPECT_EQ(ImplicitParam, 0);
+}
+
+// The implicit-parameter table has one row for each old code field and for
+// nothing else, and an old code field is OLD_CODE_FIELD_BYTES long.
+TEST(OldLayoutTest, EveryOldCodeFieldHasOneImplicitParameterRow) {
+  int rows_of_code = 0;
+  for (const OldFieldRow* row = OldFieldMap; row->declaration != nullptr; ++row) {
+    if (row->kind != DeclKind::CODE) continue;
+    SCOPED_TRACE(row->declaration);
+    ++rows_of_code;
+    EXPECT_EQ(row->oldSize, OLD_CODE_FIELD_BYTES);
+    int found = 0;
+    for (const ImplicitParamRow& param : ImplicitParamTable) {
+      if (param.oldField == row->oldField) ++found;
+    }
+    EXPECT_EQ(found, 1);
+  }
+  EXPECT_EQ(rows_of_code, static_cast<int>(std::size(ImplicitParamTable)) - 1);
+  EXPECT_EQ(ImplicitParamTable[std::size(ImplicitParamTable) - 1].oldField, OldField::MAGIC);
 }
 
 // The old header, field by field: offset, size and the declaration that

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -167,7 +168,7 @@ TEST(ParamCompilerTest, ReadNumberValueRefusesWhatIsNoNumber) {
 }
 
 TEST(ParamCompilerTest, ReadKeywordValue) {
-  const NameTable types = KeywordLists[3];
+  const NameTable types = KeywordLists[KEYWORDS_TYPE];
   struct {
     const char* line;
     uint16_t value;
@@ -203,9 +204,29 @@ TEST(ParamCompilerTest, ReadKeywordValueRefusesWordsOutsideItsList) {
     SCOPED_TRACE(c.line);
     ScanLine(c.line);
     ProgramExit exit =
-        testing::ExpectExit([] { ReadKeywordValue(DotField::TYPE, KeywordLists[3]); });
+        testing::ExpectExit([] { ReadKeywordValue(DotField::TYPE, KeywordLists[KEYWORDS_TYPE]); });
     EXPECT_EQ(exit.status, 3);
     EXPECT_EQ(exit.text, c.message);
+  }
+}
+
+// The compiler takes every keyword of the list of each keyword row, in any
+// case, and stores the value whose NameOf is that keyword again.
+TEST(ParamCompilerTest, EveryKeywordOfEveryRowIsReadAsItsValue) {
+  for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
+    if (row->kind != DeclKind::KEYWORD) continue;
+    const NameTable list = KeywordLists[row->aux];
+    for (const NameTableRow* keyword = list; keyword->name != nullptr; ++keyword) {
+      std::string written = keyword->name;
+      for (char& c : written) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      SCOPED_TRACE(written + " at " + std::to_string(FieldOffset(row->target)));
+      ScanLine(written);
+      SetHeaderWord(row->target, 99);
+      ReadKeywordValue(row->target, list);
+      EXPECT_EQ(HeaderWord(row->target), keyword->value);
+      EXPECT_STREQ(NameOf(HeaderWord(row->target), list), keyword->name);
+      EXPECT_STREQ(ScanPtr, "");
+    }
   }
 }
 
