@@ -277,22 +277,30 @@ const std::string kDotHorzText = Text({
     "ROW_END=LF",
 });
 
-// `pincomp -q -d in out.txt` on `file`: status, the message, and out.txt.
-Case Decompile(const std::string& label, const std::string& file, const std::string& text,
-               int status = 0, const std::string& message = "") {
-  return {.label = label,
+// One run of `pincomp -q -d in out.txt` on `file` as in.dot: how it ends,
+// and what out.txt holds afterwards.
+struct Decompilation {
+  std::string label;
+  std::string file;
+  std::string text;
+  int status = 0;
+  std::string message = {};  // the line on standard error, without "*** "
+};
+
+Case Decompile(const Decompilation& run) {
+  return {.label = run.label,
           .args = {"-q", "-d", "in", "out.txt"},
-          .files = {{"in.dot", file}},
-          .status = status,
-          .standardError = message.empty() ? "" : "*** " + message + "\n",
-          .filesAfter = {{"out.txt", text}}};
+          .files = {{"in.dot", run.file}},
+          .status = run.status,
+          .standardError = run.message.empty() ? "" : "*** " + run.message + "\n",
+          .filesAfter = {{"out.txt", run.text}}};
 }
 
 TEST(DecompileTest, EachTypeDecompilesByteForByte) {
   RunCases({
-      Decompile("DOT", DotFile().Bytes(), DotText()),
-      Decompile("BITMAP", BitmapFile().Bytes(), kBitmapText),
-      Decompile("DOT_HORZ", DotHorzFile().Bytes(), kDotHorzText),
+      Decompile({.label = "DOT", .file = DotFile().Bytes(), .text = DotText()}),
+      Decompile({.label = "BITMAP", .file = BitmapFile().Bytes(), .text = kBitmapText}),
+      Decompile({.label = "DOT_HORZ", .file = DotHorzFile().Bytes(), .text = kDotHorzText}),
   });
 }
 
@@ -303,11 +311,12 @@ TEST(DecompileTest, ValuesWithoutANameOrWithoutDefaults) {
   both[17] = "MAX_WIDTH=";
   RunCases({
       // A keyword value outside its list has no name.
-      Decompile("keyword without a name", DotFile().Word(DotField::FF_METHOD, 7).Bytes(),
-                Text(keyword) + kLongInitText + Text(kDotTextTail)),
-      Decompile("both optional values at their default",
-                DotFile().Word(DotField::MAX_WIDTH_1, 0).Bytes(),
-                Text(both) + kLongInitText + Text(kDotTextTail)),
+      Decompile({.label = "keyword without a name",
+                 .file = DotFile().Word(DotField::FF_METHOD, 7).Bytes(),
+                 .text = Text(keyword) + kLongInitText + Text(kDotTextTail)}),
+      Decompile({.label = "both optional values at their default",
+                 .file = DotFile().Word(DotField::MAX_WIDTH_1, 0).Bytes(),
+                 .text = Text(both) + kLongInitText + Text(kDotTextTail)}),
   });
 }
 
@@ -354,35 +363,63 @@ TEST(DecompileTest, DamagedFilesEndWithWhatWasWrittenKept) {
                             .Pool(Code({ADD, END}));
   RunCases({
       // The requirements of a TYPE that does not exist.
-      Decompile("TYPE 3", DotFile().Word(DotField::TYPE, 3).Bytes(), "%\r\n% out.txt\r\n%", 205,
-                kCase2),
+      Decompile({.label = "TYPE 3",
+                 .file = DotFile().Word(DotField::TYPE, 3).Bytes(),
+                 .text = "%\r\n% out.txt\r\n%",
+                 .status = 205,
+                 .message = kCase2}),
       // References and texts outside their pool entry.
-      Decompile("a text beyond the pool", DotFile().Ref(DotField::ENV_NAME, 2, 4000).Bytes(),
-                Until(dot, "ENV_NAME="), 205, kCase2),
-      Decompile("a text that ends beyond its entry", unended.Bytes(), Until(dot, "LOG_NAME="), 205,
-                kCase2),
-      Decompile("code beyond the pool", DotFile().Ref(DotField::GRAPH_MODE, 3, 65534).Bytes(),
-                Until(dot, "GRAPH_MODE="), 205, kCase2),
+      Decompile({.label = "a text beyond the pool",
+                 .file = DotFile().Ref(DotField::ENV_NAME, 2, 4000).Bytes(),
+                 .text = Until(dot, "ENV_NAME="),
+                 .status = 205,
+                 .message = kCase2}),
+      Decompile({.label = "a text that ends beyond its entry",
+                 .file = unended.Bytes(),
+                 .text = Until(dot, "LOG_NAME="),
+                 .status = 205,
+                 .message = kCase2}),
+      Decompile({.label = "code beyond the pool",
+                 .file = DotFile().Ref(DotField::GRAPH_MODE, 3, 65534).Bytes(),
+                 .text = Until(dot, "GRAPH_MODE="),
+                 .status = 205,
+                 .message = kCase2}),
       // Code sequences.
-      Decompile("an operator at the start of an item",
-                DotFile().Entry(DotField::INIT2, Code({LIT_DEC, 5, MUL, END})).Bytes(),
-                Until(dot, "INIT2=") + "5", 205, kCase1),
-      Decompile("a byte that is no opcode",
-                DotFile().Entry(DotField::INIT2, Code({0x30, END})).Bytes(), Until(dot, "INIT2="),
-                205, kCase1),
-      Decompile("a sequence without END in its entry", beyond.Bytes(), Until(dot, "INIT1=") + "5",
-                205, kCase1),
-      Decompile("a parameter without a name",
-                DotFile()
-                    .Entry(DotField::GRAPH_MODE, Code({LIT_DEC, 1, PUSH_PARAM, 0, OUT_BYTE, END}))
-                    .Bytes(),
-                Until(dot, "GRAPH_MODE=") + "1", 205, kCase3),
+      Decompile({.label = "an operator at the start of an item",
+                 .file = DotFile().Entry(DotField::INIT2, Code({LIT_DEC, 5, MUL, END})).Bytes(),
+                 .text = Until(dot, "INIT2=") + "5",
+                 .status = 205,
+                 .message = kCase1}),
+      Decompile({.label = "a byte that is no opcode",
+                 .file = DotFile().Entry(DotField::INIT2, Code({0x30, END})).Bytes(),
+                 .text = Until(dot, "INIT2="),
+                 .status = 205,
+                 .message = kCase1}),
+      Decompile({.label = "a sequence without END in its entry",
+                 .file = beyond.Bytes(),
+                 .text = Until(dot, "INIT1=") + "5",
+                 .status = 205,
+                 .message = kCase1}),
+      Decompile({.label = "a parameter without a name",
+                 .file = DotFile()
+                             .Entry(DotField::GRAPH_MODE,
+                                    Code({LIT_DEC, 1, PUSH_PARAM, 0, OUT_BYTE, END}))
+                             .Bytes(),
+                 .text = Until(dot, "GRAPH_MODE=") + "1",
+                 .status = 205,
+                 .message = kCase3}),
       Decompile(
-          "an operator without its operands",
-          DotFile().Entry(DotField::POS_X, Code({PUSH_PARAM, 10, SUB, OUT_BYTE, END})).Bytes(),
-          Until(dot, "POS_X="), 205, kCase4),
-      Decompile("an expression without END in its entry", expression.Bytes(),
-                Until(bitmap, "CHECKSUM=65535 0 WORD_HL -1"), 205, kCase4),
+          {.label = "an operator without its operands",
+           .file =
+               DotFile().Entry(DotField::POS_X, Code({PUSH_PARAM, 10, SUB, OUT_BYTE, END})).Bytes(),
+           .text = Until(dot, "POS_X="),
+           .status = 205,
+           .message = kCase4}),
+      Decompile({.label = "an expression without END in its entry",
+                 .file = expression.Bytes(),
+                 .text = Until(bitmap, "CHECKSUM=65535 0 WORD_HL -1"),
+                 .status = 205,
+                 .message = kCase4}),
   });
 }
 
