@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "code/code_cursor.h"
+#include "code/code_printer.h"
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
 #include "code_bytes.h"
@@ -359,11 +361,10 @@ std::vector<Opcode> StepOver(const Bytes& code) {
   return opcodes;
 }
 
-// A sequence written with every word of the vocabulary compiles to code that
-// the instruction set steps over, and uses every instruction of the current
-// format: no row is one that the compiler never writes, and none has an
-// operand layout other than the one the compiler writes.
-TEST(CodeCompilerTest, EveryWordCompilesToInstructionsThatTheInstructionSetStepsOver) {
+// A code sequence that uses every word of the vocabulary tables: each
+// control-character name, output word, operand name, operator and position
+// reference, every literal notation and each width of push.
+std::string EveryWord() {
   std::string source = "\"ab\" 'c 27 0x1b 033 ^A REP2";
   for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
     source += std::string(" ") + row->name;
@@ -385,6 +386,15 @@ TEST(CodeCompilerTest, EveryWordCompilesToInstructionsThatTheInstructionSetSteps
   for (const PositionReference* row = PositionReferences; row->name != nullptr; ++row) {
     source += std::string(" ") + row->name + (row->counted ? "3" : "") + "*2+1";
   }
+  return source;
+}
+
+// A sequence written with every word of the vocabulary compiles to code that
+// the instruction set steps over, and uses every instruction of the current
+// format: no row is one that the compiler never writes, and none has an
+// operand layout other than the one the compiler writes.
+TEST(CodeCompilerTest, EveryWordCompilesToInstructionsThatTheInstructionSetStepsOver) {
+  const std::string source = EveryWord();
   SCOPED_TRACE(source);
   std::set<Opcode> used;
   for (Opcode opcode : StepOver(Compile(source, 9))) used.insert(opcode);
@@ -393,6 +403,20 @@ TEST(CodeCompilerTest, EveryWordCompilesToInstructionsThatTheInstructionSetSteps
     bool old = info.kind == OpcodeClass::POSITION || info.kind == OpcodeClass::FACTOR;
     EXPECT_EQ(used.count(info.opcode), old ? 0u : 1u) << info.name;
   }
+}
+
+// What the code printer writes for that sequence is text that compiles to
+// the same code again, so that a decompiled file keeps every instruction.
+TEST(CodeCompilerTest, EveryWordPrintedBackCompilesToTheSameCode) {
+  const Bytes code = Compile(EveryWord(), 9);
+  testing::SelectCommand('d');
+  OldFormat = false;
+  testing::SetOutput(StreamMode::BINARY);
+  CodePtr = CodeCursor::InBytes(code);
+  PrintCode(false);
+  const std::string text = testing::TakeOutput();
+  SCOPED_TRACE(text);
+  EXPECT_EQ(Compile(text, 9), code);
 }
 
 // Every word of the code-sequence language compiles to the value of its row,
