@@ -127,13 +127,18 @@ TEST(OldFormatE2eTest, TheOldFieldsBoundTextsAndCode) {
   for (int i = 0; i < 63; ++i) old63 += Bytes{LIT_DEC, 1}.Text();
   const std::string tooLong = Message("An argumuent is too long for the old DOT format");
   const std::string codeTooLong = Message("Code sequence too long for converting to old format");
-  auto refused = [](const std::string& label, const std::string& description,
-                    const std::string& message) {
-    return Case{.label = label,
+  // A description that `pincomp -q -c -o in.txt out` refuses with `message`.
+  struct Refusal {
+    std::string label;
+    std::string description;
+    std::string message;
+  };
+  auto refused = [](const Refusal& refusal) {
+    return Case{.label = refusal.label,
                 .args = {"-q", "-c", "-o", "in.txt", "out"},
-                .files = {{"in.txt", description}},
+                .files = {{"in.txt", refusal.description}},
                 .status = 3,
-                .standardError = message,
+                .standardError = refusal.message,
                 .filesAfter = {{"out.dot", std::nullopt}}};
   };
   RunCases({
@@ -141,18 +146,26 @@ TEST(OldFormatE2eTest, TheOldFieldsBoundTextsAndCode) {
        .args = {"-q", "-c", "-o", "in.txt", "out"},
        .files = {{"in.txt", Tiny({"ENV_NAME=" + env31})}},
        .filesAfter = {{"out.dot", TinyOld().Field(OldField::ENV_NAME, env31).Bytes()}}},
-      refused("ENV_NAME of 32 characters", Tiny({"ENV_NAME=" + env31 + "E"}), tooLong),
-      refused("COMMENT of 256 characters", Tiny({"COMMENT=" + std::string(256, 'c')}), tooLong),
+      refused({.label = "ENV_NAME of 32 characters",
+               .description = Tiny({"ENV_NAME=" + env31 + "E"}),
+               .message = tooLong}),
+      refused({.label = "COMMENT of 256 characters",
+               .description = Tiny({"COMMENT=" + std::string(256, 'c')}),
+               .message = tooLong}),
       {.label = "63 one-byte literals and END fill 127 bytes",
        .args = {"-q", "-c", "-o", "in.txt", "out"},
        .files = {{"in.txt", Tiny({"EXIT=" + literals62 + " 1"})}},
        .filesAfter = {{"out.dot", TinyOld().Field(OldField::EXIT, old63).Bytes()}}},
-      refused("64 one-byte literals are too many", Tiny({"EXIT=" + literals62 + " 1 2"}),
-              codeTooLong),
-      refused("128 bytes with END are too many", Tiny({"EXIT=" + literals62 + " \"a\""}),
-              codeTooLong),
-      refused("the text is reported before the code",
-              Tiny({"EXIT=" + literals62 + " 1 2", "VF_PATH=" + std::string(256, 'v')}), tooLong),
+      refused({.label = "64 one-byte literals are too many",
+               .description = Tiny({"EXIT=" + literals62 + " 1 2"}),
+               .message = codeTooLong}),
+      refused({.label = "128 bytes with END are too many",
+               .description = Tiny({"EXIT=" + literals62 + " \"a\""}),
+               .message = codeTooLong}),
+      refused(
+          {.label = "the text is reported before the code",
+           .description = Tiny({"EXIT=" + literals62 + " 1 2", "VF_PATH=" + std::string(256, 'v')}),
+           .message = tooLong}),
   });
 }
 
@@ -162,12 +175,13 @@ TEST(OldFormatE2eTest, CodeTheOldFormatCannotExpressIsRefusedBeforeAnyOutput) {
     const char* label;
     std::string line;
   } cases[] = {
-      {"REP", "INIT1=REP2 'a"},
-      {"an expression", "POS_X=WORD_LH (POS_X / 2)"},
-      {"another parameter", "INIT2=BYTE (RES_X)"},
-      {"a long output", "POS_X=LONG_LH (POS_X)"},
-      {"a reference to the implicit parameter in a field without one", "EXIT=BYTE (ONE_LF)"},
-      {"H with an offset beyond a signed byte", "LINE_FEED=H+128"},
+      {.label = "REP", .line = "INIT1=REP2 'a"},
+      {.label = "an expression", .line = "POS_X=WORD_LH (POS_X / 2)"},
+      {.label = "another parameter", .line = "INIT2=BYTE (RES_X)"},
+      {.label = "a long output", .line = "POS_X=LONG_LH (POS_X)"},
+      {.label = "a reference to the implicit parameter in a field without one",
+       .line = "EXIT=BYTE (ONE_LF)"},
+      {.label = "H with an offset beyond a signed byte", .line = "LINE_FEED=H+128"},
   };
   std::vector<Case> runs;
   for (const auto& c : cases) {
@@ -281,56 +295,56 @@ TEST(OldFormatE2eTest, DamagedOrUnconvertibleFilesEndTheConversionBeforeAnyOutpu
     int status;
     std::string message;
   } cases[] = {
-      {"an old field with a byte that is no opcode",
-       {"-r"},
-       TinyOld().Code(OldField::INIT1, {LIT_DEC, 1, 0x02}).Bytes(),
-       205,
-       "Invalid DOT file (case 6)"},
-      {"an old field without END",
-       {"-r"},
-       TinyOld().Code(OldField::INIT2, full).Bytes(),
-       205,
-       "Invalid DOT file (case 6)"},
-      {"an old instruction past its field",
-       {"-r"},
-       TinyOld().Field(OldField::POS_X, pastTheField).Bytes(),
-       205,
-       "Invalid DOT file (case 6)"},
-      {"an old reference where the field has no parameter",
-       {"-r"},
-       TinyOld().Code(OldField::EXIT, {OLD_L, 0}).Bytes(),
-       254,
-       "Internal error 7"},
-      {"REP",
-       {"-o", "-r"},
-       current(Bytes{REP, 1, END}.Text()),
-       205,
-       "Code sequence cannot be converted to old format"},
-      {"an operator at item level",
-       {"-o", "-r"},
-       current(Bytes{ADD, END}.Text()),
-       205,
-       "Invalid DOT file (case 7)"},
-      {"code past the end of its pool entry",
-       {"-o", "-r"},
-       current(Bytes{LIT_DEC, 1, LIT_STRING}.Text()),
-       205,
-       "Invalid DOT file (case 7)"},
-      {"a text too long for its old field",
-       {"-o", "-r"},
-       DotImage().Text(DotField::PAGE_HEIGHT, std::string(17, '9')).Bytes(),
-       3,
-       "An argumuent is too long for the old DOT format"},
-      {"a text outside the pool",
-       {"-o", "-r"},
-       DotImage().Text(DotField::ENV_NAME, "E").Ref(DotField::LOG_NAME, 2, 1).Bytes(),
-       205,
-       "Invalid DOT file (case 2)"},
-      {"code outside the pool",
-       {"-o", "-r"},
-       DotImage().Text(DotField::ENV_NAME, "E").Ref(DotField::EXIT, 2, 1).Bytes(),
-       205,
-       "Invalid DOT file (case 2)"},
+      {.label = "an old field with a byte that is no opcode",
+       .args = {"-r"},
+       .file = TinyOld().Code(OldField::INIT1, {LIT_DEC, 1, 0x02}).Bytes(),
+       .status = 205,
+       .message = "Invalid DOT file (case 6)"},
+      {.label = "an old field without END",
+       .args = {"-r"},
+       .file = TinyOld().Code(OldField::INIT2, full).Bytes(),
+       .status = 205,
+       .message = "Invalid DOT file (case 6)"},
+      {.label = "an old instruction past its field",
+       .args = {"-r"},
+       .file = TinyOld().Field(OldField::POS_X, pastTheField).Bytes(),
+       .status = 205,
+       .message = "Invalid DOT file (case 6)"},
+      {.label = "an old reference where the field has no parameter",
+       .args = {"-r"},
+       .file = TinyOld().Code(OldField::EXIT, {OLD_L, 0}).Bytes(),
+       .status = 254,
+       .message = "Internal error 7"},
+      {.label = "REP",
+       .args = {"-o", "-r"},
+       .file = current(Bytes{REP, 1, END}.Text()),
+       .status = 205,
+       .message = "Code sequence cannot be converted to old format"},
+      {.label = "an operator at item level",
+       .args = {"-o", "-r"},
+       .file = current(Bytes{ADD, END}.Text()),
+       .status = 205,
+       .message = "Invalid DOT file (case 7)"},
+      {.label = "code past the end of its pool entry",
+       .args = {"-o", "-r"},
+       .file = current(Bytes{LIT_DEC, 1, LIT_STRING}.Text()),
+       .status = 205,
+       .message = "Invalid DOT file (case 7)"},
+      {.label = "a text too long for its old field",
+       .args = {"-o", "-r"},
+       .file = DotImage().Text(DotField::PAGE_HEIGHT, std::string(17, '9')).Bytes(),
+       .status = 3,
+       .message = "An argumuent is too long for the old DOT format"},
+      {.label = "a text outside the pool",
+       .args = {"-o", "-r"},
+       .file = DotImage().Text(DotField::ENV_NAME, "E").Ref(DotField::LOG_NAME, 2, 1).Bytes(),
+       .status = 205,
+       .message = "Invalid DOT file (case 2)"},
+      {.label = "code outside the pool",
+       .args = {"-o", "-r"},
+       .file = DotImage().Text(DotField::ENV_NAME, "E").Ref(DotField::EXIT, 2, 1).Bytes(),
+       .status = 205,
+       .message = "Invalid DOT file (case 2)"},
   };
   std::vector<Case> runs;
   for (const auto& c : cases) {
@@ -450,12 +464,12 @@ TEST(OldFormatE2eTest, ShippedExamplesGoToTheOldFormatAndBack) {
     const char* name;
     const char* refusal;  // null: the example converts
   } examples[] = {
-      {"dot24", nullptr},
-      {"bitmap", nullptr},
+      {.name = "dot24", .refusal = nullptr},
+      {.name = "bitmap", .refusal = nullptr},
       // Expressions that are no position reference.
-      {"dot9", "Code sequence cannot be converted to old format"},
+      {.name = "dot9", .refusal = "Code sequence cannot be converted to old format"},
       // DEC3 (RES_X) in INIT2, whose position references refer to ONE_LF.
-      {"page", "Code sequence cannot be converted to old format"},
+      {.name = "page", .refusal = "Code sequence cannot be converted to old format"},
   };
   for (const auto& example : examples) {
     SCOPED_TRACE(example.name);
