@@ -14,16 +14,8 @@ const char* ScanPtr = nullptr;
 
 bool ReadLine() {
   ++LineNo;
-  LineBuf.clear();
-  bool any = false;
-  for (int c; (c = InFile.GetByte()) != EOF;) {
-    any = true;
-    if (c == '\n') break;
-    LineBuf += static_cast<char>(c);
-  }
-  if (!any) {
-    if (InFile.ReadFailed())
-      Fatal(STATUS_IO_ERROR, "Cannot read input file `%s'", InputName.c_str());
+  if (!InFile.GetLine(&LineBuf)) {
+    if (InFile.ReadFailed()) Fatal(STATUS_IO_ERROR, "Cannot read input file `%s'", InputName.c_str());
     return false;
   }
   size_t nul = LineBuf.find('\0');

@@ -1,11 +1,18 @@
 #include "driver/stream.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace pincomp {
 namespace {
 
 constexpr int CTRL_Z = 26;
+
+// Bytes that a text stream reads at a time, and that a text write gathers
+// before it hands them to the file.
+constexpr size_t TEXT_READ_BLOCK = 65536;
+constexpr size_t TEXT_WRITE_BLOCK = 65536;
 
 }  // namespace
 
@@ -19,7 +26,10 @@ Stream::Stream(Stream&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       mode_(other.mode_),
       owned_(other.owned_),
-      ended_(other.ended_) {}
+      ended_(other.ended_),
+      text_(std::move(other.text_)),
+      textBegin_(std::exchange(other.textBegin_, 0)),
+      textEnd_(std::exchange(other.textEnd_, 0)) {}
 
 Stream& Stream::operator=(Stream&& other) noexcept {
   if (this != &other) {
@@ -28,6 +38,9 @@ Stream& Stream::operator=(Stream&& other) noexcept {
     mode_ = other.mode_;
     owned_ = other.owned_;
     ended_ = other.ended_;
+    text_ = std::move(other.text_);
+    textBegin_ = std::exchange(other.textBegin_, 0);
+    textEnd_ = std::exchange(other.textEnd_, 0);
   }
   return *this;
 }
@@ -36,28 +49,69 @@ Stream::~Stream() {
   if (owned_ && file_ != nullptr) std::fclose(file_);
 }
 
-int Stream::GetByte() {
-  if (ended_) return EOF;
-  int c = std::getc(file_);
-  if (mode_ == StreamMode::BINARY) return c;
-  if (c == CTRL_Z) {
+bool Stream::FillText() {
+  if (!text_) text_ = std::make_unique<unsigned char[]>(TEXT_READ_BLOCK);
+  textBegin_ = textEnd_ = 0;
+  if (ended_) return false;
+  size_t got = std::fread(text_.get(), 1, TEXT_READ_BLOCK, file_);
+  if (void* stop = std::memchr(text_.get(), CTRL_Z, got)) {
+    got = static_cast<unsigned char*>(stop) - text_.get();
     ended_ = true;
-    return EOF;
   }
-  if (c == '\r') {
-    int next = std::getc(file_);
-    if (next == '\n') return '\n';
-    if (next != EOF) std::ungetc(next, file_);
-  }
-  return c;
+  textEnd_ = got;
+  return got > 0;
+}
+
+// The block holds the bytes as read; a CR is dropped where it is taken, when
+// the byte after it is an LF.
+int Stream::GetByte() {
+  if (mode_ == StreamMode::BINARY) return std::getc(file_);
+  if (textBegin_ == textEnd_ && !FillText()) return EOF;
+  int c = text_[textBegin_++];
+  if (c != '\r') return c;
+  if (textBegin_ == textEnd_ && !FillText()) return c;
+  if (text_[textBegin_] != '\n') return c;
+  ++textBegin_;
+  return '\n';
 }
 
 size_t Stream::Read(void* buffer, size_t count) {
   if (mode_ == StreamMode::BINARY) return std::fread(buffer, 1, count, file_);
   unsigned char* bytes = static_cast<unsigned char*>(buffer);
   size_t done = 0;
-  for (int c; done < count && (c = GetByte()) != EOF;) bytes[done++] = c;
+  for (int c; done < count && (c = GetByte()) != EOF;)
+    bytes[done++] = static_cast<unsigned char>(c);
   return done;
+}
+
+bool Stream::GetLine(std::string* line) {
+  line->clear();
+  bool any = false;
+  if (mode_ == StreamMode::BINARY) {
+    for (int c; (c = std::getc(file_)) != EOF;) {
+      any = true;
+      if (c == '\n') break;
+      *line += static_cast<char>(c);
+    }
+    return any;
+  }
+  while (textBegin_ < textEnd_ || FillText()) {
+    any = true;
+    const unsigned char* from = text_.get() + textBegin_;
+    size_t available = textEnd_ - textBegin_;
+    const void* lf = std::memchr(from, '\n', available);
+    size_t part = lf != nullptr ? static_cast<const unsigned char*>(lf) - from : available;
+    line->append(reinterpret_cast<const char*>(from), part);
+    if (lf != nullptr) {
+      textBegin_ += part + 1;
+      // The CR of a CR LF pair, which may have come at the end of the
+      // block before.
+      if (!line->empty() && line->back() == '\r') line->pop_back();
+      break;
+    }
+    textBegin_ = textEnd_;
+  }
+  return any;
 }
 
 bool Stream::ReadFailed() const {
@@ -74,14 +128,44 @@ void Stream::Write(const void* bytes, size_t count) {
     std::fwrite(bytes, 1, count, file_);
     return;
   }
-  const unsigned char* text = static_cast<const unsigned char*>(bytes);
-  for (size_t i = 0; i < count; ++i) PutByte(text[i]);
+  // Gathers the text with its CR LF line ends in blocks, so that the file
+  // is handed whole blocks instead of single bytes.
+  char block[TEXT_WRITE_BLOCK];
+  size_t used = 0;
+  const char* text = static_cast<const char*>(bytes);
+  const char* end = text + count;
+  while (text < end) {
+    const void* lf = std::memchr(text, '\n', end - text);
+    const char* stop = lf != nullptr ? static_cast<const char*>(lf) : end;
+    while (text < stop) {
+      if (used == sizeof block) {
+        std::fwrite(block, 1, used, file_);
+        used = 0;
+      }
+      size_t part = std::min<size_t>(stop - text, sizeof block - used);
+      std::memcpy(block + used, text, part);
+      used += part;
+      text += part;
+    }
+    if (lf != nullptr) {
+      if (sizeof block - used < 2) {
+        std::fwrite(block, 1, used, file_);
+        used = 0;
+      }
+      block[used++] = '\r';
+      block[used++] = '\n';
+      ++text;
+    }
+  }
+  if (used > 0) std::fwrite(block, 1, used, file_);
 }
 
 bool Stream::Close() {
   bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
+  textBegin_ = textEnd_ = 0;
+  ended_ = false;
   return ok;
 }
 

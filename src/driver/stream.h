@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace pincomp {
@@ -37,6 +39,9 @@ class Stream {
   int GetByte();
   /// Reads up to `count` bytes into `buffer`; returns how many came.
   size_t Read(void* buffer, size_t count);
+  /// Reads the bytes up to the next LF into `line`, without the LF; false
+  /// when not a single byte came (the end of the data, or a read error).
+  bool GetLine(std::string* line);
   /// True when reading stopped for another reason than the end of the data.
   bool ReadFailed() const;
 
@@ -49,10 +54,19 @@ class Stream {
   bool Close();
 
  private:
+  // Reads the next block of a text stream into `text_`, up to a Ctrl-Z;
+  // false when nothing more came.
+  bool FillText();
+
   std::FILE* file_ = nullptr;
   StreamMode mode_ = StreamMode::BINARY;
   bool owned_ = false;
   bool ended_ = false;  // a Ctrl-Z ended the text
+  // A text stream reads through a block of its own, so that a line is
+  // found with one search instead of a call per byte. Unused in binary mode.
+  std::unique_ptr<unsigned char[]> text_;
+  size_t textBegin_ = 0;  // the next byte to deliver
+  size_t textEnd_ = 0;    // the end of what the block holds
 };
 
 }  // namespace pincomp
