@@ -6,7 +6,9 @@ namespace pincomp {
 
 bool LookupName(const char* text, NameTable table, int16_t* value) {
   for (const NameTableRow* row = table; row->name != nullptr; ++row) {
-    if (std::strcmp(row->name, text) == 0) {
+    // The first characters are compared first: most rows differ there, and
+    // names are looked up once per word of every text that is read.
+    if (row->name[0] == text[0] && std::strcmp(row->name, text) == 0) {
       *value = row->value;
       return true;
     }
