@@ -5,6 +5,8 @@
 #include <exception>
 #include <new>
 
+#include "commands/dump_command.h"
+#include "commands/undump_command.h"
 #include "driver/command_line.h"
 #include "driver/diagnostics.h"
 #include "driver/streams.h"
@@ -49,12 +51,12 @@ void RunConvert() {
 
 void RunDump() {
   OpenInput();
-  NotAvailable("Command -a");
+  DumpCommand();
 }
 
 void RunUndump() {
   OpenInput();
-  NotAvailable("Command -b");
+  UndumpCommand();
 }
 
 void RunDecompile() {

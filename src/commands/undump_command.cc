@@ -1,0 +1,138 @@
+#include "commands/undump_command.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "code/code_compiler.h"
+#include "code/vocabulary.h"
+#include "driver/line_reader.h"
+#include "driver/streams.h"
+
+namespace pincomp {
+namespace {
+
+// Bytes gathered before they are handed to the output.
+constexpr size_t UNDUMP_BLOCK = 65536;
+
+// The control-character names by their letters, for the lines that command a
+// writes: a name of two or three characters packed into one number, found
+// by hashing into a table that is at least four times larger than the
+// names, so that probes stay short.
+constexpr size_t NAME_SLOTS = 256;
+
+struct NameSlot {
+  uint32_t key;  // 0 for an empty slot
+  uint8_t value;
+};
+
+uint32_t NameKey(const char* name, size_t length) {
+  uint32_t key = 0;
+  for (size_t i = 0; i < length; ++i)
+    key |= uint32_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  return key;
+}
+
+size_t SlotOf(uint32_t key) {
+  return (key * 2654435761u) >> 24;
+}
+
+const std::array<NameSlot, NAME_SLOTS>& NameSlots() {
+  static const std::array<NameSlot, NAME_SLOTS> slots = [] {
+    std::array<NameSlot, NAME_SLOTS> made{};
+    for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
+      uint32_t key = NameKey(row->name, std::strlen(row->name));
+      size_t slot = SlotOf(key);
+      while (made[slot].key != 0 && made[slot].key != key) slot = (slot + 1) % NAME_SLOTS;
+      // The first row of a name wins, as in every lookup.
+      if (made[slot].key == 0) made[slot] = {key, static_cast<uint8_t>(row->value)};
+    }
+    return made;
+  }();
+  return slots;
+}
+
+// Byte classes of the scan, as tables, since the bytes of a dump are random
+// and branches on them would mostly guess wrong.
+struct ScanClasses {
+  int8_t hex[256];  // the value of a hexadecimal digit, -1 for any other byte
+  bool blank[256];  // a blank or a tab: what separates items
+  bool name[256];   // a character of a control-character name
+};
+
+constexpr ScanClasses MakeScanClasses() {
+  ScanClasses classes{};
+  for (int c = 0; c < 256; ++c) {
+    classes.hex[c] = -1;
+    if (c >= '0' && c <= '9') classes.hex[c] = static_cast<int8_t>(c - '0');
+    if (c >= 'A' && c <= 'F') classes.hex[c] = static_cast<int8_t>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') classes.hex[c] = static_cast<int8_t>(c - 'a' + 10);
+    classes.blank[c] = c == ' ' || c == '\t';
+    classes.name[c] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  }
+  return classes;
+}
+
+constexpr ScanClasses SCAN = MakeScanClasses();
+
+}  // namespace
+
+bool ScanPlainItems(std::string_view line, uint8_t*& out) {
+  const std::array<NameSlot, NAME_SLOTS>& slots = NameSlots();
+  uint8_t* bytes = out;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
+  const unsigned char* end = p + line.size();
+  for (;;) {
+    while (p < end && SCAN.blank[*p]) ++p;
+    if (p == end) break;
+    if (end - p >= 4 && p[0] == '0' && p[1] == 'x') {
+      int high = SCAN.hex[p[2]];
+      int low = SCAN.hex[p[3]];
+      if ((high | low) < 0 || (end - p > 4 && !SCAN.blank[p[4]])) return false;
+      *bytes++ = static_cast<uint8_t>(high * 16 + low);
+      p += 4;
+      continue;
+    }
+    size_t length = 0;
+    while (length < 4 && p + length < end && SCAN.name[p[length]]) ++length;
+    if (length < 2 || length > 3 || (p + length < end && !SCAN.blank[p[length]])) return false;
+    uint32_t key = NameKey(reinterpret_cast<const char*>(p), length);
+    size_t slot = SlotOf(key);
+    while (slots[slot].key != 0 && slots[slot].key != key) slot = (slot + 1) % NAME_SLOTS;
+    if (slots[slot].key == 0) return false;
+    *bytes++ = slots[slot].value;
+    p += length;
+  }
+  out = bytes;
+  return true;
+}
+
+void UndumpCommand() {
+  OpenOutput();
+  // Lines of plain items are scanned here; any other line goes to the
+  // code-sequence compiler, after the bytes gathered so far, so that its
+  // bytes and errors are exactly the compiler's. So does a line too long
+  // for the block, whose items could not be held back until it is known
+  // to be plain.
+  static uint8_t block[UNDUMP_BLOCK];
+  uint8_t* end = block;
+  while (const char* first = NextContentLine()) {
+    std::string_view line(first, LineBuf.size() - (first - LineBuf.c_str()));
+    size_t most = line.size() / 2 + 1;
+    if (most > static_cast<size_t>(block + UNDUMP_BLOCK - end)) {
+      OutFile.Write(block, end - block);
+      end = block;
+    }
+    if (most <= UNDUMP_BLOCK && ScanPlainItems(line, end)) continue;
+    OutFile.Write(block, end - block);
+    end = block;
+    ScanPtr = first;
+    CompileCodeSequence(nullptr);
+  }
+  OutFile.Write(block, end - block);
+  CloseInput();
+  CloseOutput();
+}
+
+}  // namespace pincomp
