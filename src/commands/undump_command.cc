@@ -108,29 +108,54 @@ bool ScanPlainItems(std::string_view line, uint8_t*& out) {
   return true;
 }
 
-void UndumpCommand() {
-  OpenOutput();
+namespace {
+
+// The bytes of plain lines, held back until a block is full. They are
+// written before anything else reaches the output, and also when a failed
+// read ends the run, so that the output holds every byte before the end.
+class HeldBytes {
+ public:
+  HeldBytes(const HeldBytes&) = delete;
+  HeldBytes& operator=(const HeldBytes&) = delete;
+  HeldBytes() = default;
+  ~HeldBytes() { Write(); }
+
+  // Makes room for `count` bytes; false when even an empty block lacks it.
+  bool Reserve(size_t count) {
+    if (count > static_cast<size_t>(block_ + UNDUMP_BLOCK - end_)) Write();
+    return count <= UNDUMP_BLOCK;
+  }
+  uint8_t*& End() { return end_; }
+  void Write() {
+    if (end_ != block_) OutFile.Write(block_, end_ - block_);
+    end_ = block_;
+  }
+
+ private:
+  static inline uint8_t block_[UNDUMP_BLOCK];
+  uint8_t* end_ = block_;
+};
+
+}  // namespace
+
+void UndumpLines() {
   // Lines of plain items are scanned here; any other line goes to the
-  // code-sequence compiler, after the bytes gathered so far, so that its
-  // bytes and errors are exactly the compiler's. So does a line too long
-  // for the block, whose items could not be held back until it is known
-  // to be plain.
-  static uint8_t block[UNDUMP_BLOCK];
-  uint8_t* end = block;
+  // code-sequence compiler, after the bytes held so far, so that its bytes
+  // and errors are exactly the compiler's. So does a line too long for the
+  // block, whose bytes could not be held until it is known to be plain.
+  HeldBytes held;
   while (const char* first = NextContentLine()) {
     std::string_view line(first, LineBuf.size() - (first - LineBuf.c_str()));
-    size_t most = line.size() / 2 + 1;
-    if (most > static_cast<size_t>(block + UNDUMP_BLOCK - end)) {
-      OutFile.Write(block, end - block);
-      end = block;
-    }
-    if (most <= UNDUMP_BLOCK && ScanPlainItems(line, end)) continue;
-    OutFile.Write(block, end - block);
-    end = block;
+    if (held.Reserve(line.size() / 2 + 1) && ScanPlainItems(line, held.End())) continue;
+    held.Write();
     ScanPtr = first;
     CompileCodeSequence(nullptr);
   }
-  OutFile.Write(block, end - block);
+}
+
+void UndumpCommand() {
+  OpenOutput();
+  UndumpLines();
   CloseInput();
   CloseOutput();
 }

@@ -13,6 +13,10 @@ namespace pincomp {
 /// items before it written.
 void UndumpCommand();
 
+/// Writes the bytes of every content line of `InFile` to `OutFile`, as
+/// `UndumpCommand` does between opening and closing.
+void UndumpLines();
+
 /// When every item of `line` is one that command a writes (0x and two
 /// hexadecimal digits, or a control-character name in upper case), items
 /// separated by blanks or tabs, writes their bytes at `out`, moves `out`

@@ -245,17 +245,6 @@ TEST(CommandLineTest, ReadAndWriteErrors) {
 
 TEST(CommandLineTest, CommandsNotYetAvailable) {
   RunCases({
-      {.label = "a opens its input first",
-       .args = {"-q", "-a", "x", "y"},
-       .files = {{"x", "AB"}},
-       .status = 254,
-       .standardError = NotAvailable("Command -a"),
-       .filesAfter = {{"y", {}}}},
-      {.label = "b",
-       .args = {"-q", "-b", "x", "y"},
-       .files = {{"x", "0x41"}},
-       .status = 254,
-       .standardError = NotAvailable("Command -b")},
       {.label = "T ignores file names",
        .args = {"-T", "a", "b", "c"},
        .status = 254,

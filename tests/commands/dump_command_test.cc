@@ -1,0 +1,122 @@
+#include "commands/dump_command.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "code/vocabulary.h"
+#include "driver/command_line.h"
+#include "driver/streams.h"
+#include "driver/text_writer.h"
+#include "model/name_table.h"
+#include "test_support.h"
+
+namespace pincomp {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The byte list as the writer makes it, one item at a time: the reference
+// that the block writer must match byte for byte.
+void PutItemsOneByOne(const Bytes& bytes, bool list_start) {
+  for (uint8_t byte : bytes) {
+    if (!list_start) BlankPending = true;
+    list_start = false;
+    const char* name = NameOf(byte, ControlCharNames);
+    if (name != nullptr) {
+      PutText("%s", name);
+    } else {
+      PutText("0x%.2X", byte);
+    }
+  }
+}
+
+// A start of the writer, and where it stands after some items.
+struct WriterState {
+  int column;
+  bool blank;
+  bool operator==(const WriterState&) const = default;
+};
+
+// Writes each (start, bytes) case after the one before, from its own start
+// state, through `put`, into one text output; returns the text and the
+// state after each case.
+template <typename Put>
+std::pair<std::string, std::vector<WriterState>> WriteCases(
+    const std::vector<std::pair<WriterState, Bytes>>& cases, bool list_start, Put put) {
+  Command = 'a';
+  testing::SetOutput(StreamMode::TEXT);
+  WrapEnabled = true;
+  std::vector<WriterState> after;
+  for (const auto& [start, bytes] : cases) {
+    OutColumn = start.column;
+    BlankPending = start.blank;
+    put(bytes, list_start);
+    after.push_back({OutColumn, BlankPending});
+  }
+  return {testing::TakeOutput(), after};
+}
+
+TEST(DumpCommandTest, BlockWriterMatchesTheWriterForEveryByteAtEveryColumn) {
+  std::vector<std::pair<WriterState, Bytes>> cases;
+  for (int column = 0; column <= WRAP_COLUMN + 4; ++column) {
+    for (bool blank : {false, true}) {
+      for (int byte = 0; byte < 256; ++byte) {
+        cases.push_back({{column, blank}, {static_cast<uint8_t>(byte)}});
+        // The byte after another one: the blank that every later item has.
+        cases.push_back(
+            {{column, blank}, {static_cast<uint8_t>(byte), static_cast<uint8_t>(byte)}});
+      }
+    }
+  }
+  for (bool list_start : {true, false}) {
+    SCOPED_TRACE(list_start ? "at the list's start" : "within the list");
+    auto expected = WriteCases(cases, list_start, PutItemsOneByOne);
+    auto written = WriteCases(cases, list_start,
+                              [](const Bytes& bytes, bool start) { PutByteItems(bytes, start); });
+    EXPECT_EQ(written.first, expected.first);
+    EXPECT_EQ(written.second, expected.second);
+  }
+}
+
+TEST(DumpCommandTest, BlockWriterMatchesTheWriterOverLongRunsInAnyPieces) {
+  Bytes bytes;
+  for (int byte = 0; byte < 256; ++byte) bytes.push_back(static_cast<uint8_t>(byte));
+  std::mt19937 random(11);
+  for (int i = 0; i < 100000; ++i) bytes.push_back(static_cast<uint8_t>(random()));
+  auto expected = WriteCases({{{0, false}, bytes}}, true, PutItemsOneByOne);
+  // Pieces that end inside and across the writer's own blocks.
+  for (size_t piece : {size_t{1}, size_t{7}, size_t{16383}, size_t{16385}, bytes.size()}) {
+    SCOPED_TRACE(piece);
+    auto written = WriteCases({{{0, false}, bytes}}, true, [piece](const Bytes& all, bool start) {
+      for (size_t at = 0; at < all.size(); at += piece) {
+        size_t count = std::min(piece, all.size() - at);
+        PutByteItems({all.data() + at, count}, start && at == 0);
+      }
+    });
+    EXPECT_EQ(written, expected);
+  }
+}
+
+TEST(DumpCommandTest, ItemsAreNamesOrHexadecimal) {
+  struct {
+    uint8_t byte;
+    const char* item;
+  } cases[] = {
+      {0, "NUL"},   {9, "TAB"},     {10, "LF"},    {26, "SUB"},  {27, "ESC"},   {31, "US"},
+      {32, "0x20"}, {0x41, "0x41"}, {126, "0x7E"}, {127, "DEL"}, {128, "0x80"}, {255, "0xFF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ByteItem(c.byte), c.item) << int{c.byte};
+}
+
+TEST(DumpCommandTest, NothingWithoutAnOpenOutput) {
+  OutColumn = 5;
+  PutByteItems(Bytes{1, 2, 3}, true);
+  EXPECT_EQ(OutColumn, 5);
+}
+
+}  // namespace
+}  // namespace pincomp

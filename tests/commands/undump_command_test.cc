@@ -1,0 +1,176 @@
+#include "commands/undump_command.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "code/code_compiler.h"
+#include "commands/dump_command.h"
+#include "driver/command_line.h"
+#include "driver/line_reader.h"
+#include "driver/streams.h"
+#include "test_support.h"
+
+namespace pincomp {
+namespace {
+
+// How a run over a byte list ended: the bytes written and, after an error,
+// its status and message.
+struct Outcome {
+  std::string bytes;
+  int status = 0;
+  std::string message;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  return out << ::testing::PrintToString(outcome.bytes) << " status " << outcome.status << " "
+             << outcome.message;
+}
+
+// Runs `body` over `text` as command b's input and output.
+template <typename Body>
+Outcome Run(const std::string& text, Body body) {
+  Command = 'b';
+  testing::SetInput(text);
+  testing::SetOutput(StreamMode::BINARY);
+  Outcome outcome;
+  try {
+    body();
+  } catch (const ProgramExit& exit) {
+    outcome.status = exit.status;
+    outcome.message = exit.text;
+  }
+  outcome.bytes = testing::TakeOutput();
+  return outcome;
+}
+
+// Every content line through the code-sequence compiler alone: the
+// reference for the lines that the scan takes over.
+void CompileEveryLine() {
+  while (const char* first = NextContentLine()) {
+    ScanPtr = first;
+    CompileCodeSequence(nullptr);
+  }
+}
+
+Outcome Undump(const std::string& text) {
+  return Run(text, UndumpLines);
+}
+Outcome Compiled(const std::string& text) {
+  return Run(text, CompileEveryLine);
+}
+
+TEST(UndumpCommandTest, ScansEveryItemThatADumpHolds) {
+  // Each byte's item alone, between others, and with blanks and tabs.
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string item(ByteItem(static_cast<uint8_t>(byte)));
+    for (const std::string& line : {item, "0x41 " + item + " ESC", "\t " + item + "  \t"}) {
+      SCOPED_TRACE(line);
+      std::vector<uint8_t> out(line.size() / 2 + 1, 0xEE);
+      uint8_t* end = out.data();
+      EXPECT_TRUE(ScanPlainItems(line, end));
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(out.data()), end - out.data()),
+                Compiled(line).bytes);
+    }
+  }
+}
+
+TEST(UndumpCommandTest, LeavesEveryOtherLineToTheCompiler) {
+  const char* lines[] = {
+      "esc",  "Esc",      "0x4", "0x123", "0X41", "0x41,0x42", "65",      "0101",
+      "'A",   "\"AB\"",   "^A",  "HT",    "DEL1", "E",         "0x41 \\", "\\",
+      "REP2", "BYTE (1)", "L+0", "0xG1",  "0x4G", "ESC\"",     "* x",     "NUL%",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    uint8_t out[64];
+    uint8_t* end = out;
+    // Only HT is a name that a dump does not write; the scan takes it too.
+    bool plain = std::string(line) == "HT";
+    EXPECT_EQ(ScanPlainItems(line, end), plain);
+    if (!plain) {
+      EXPECT_EQ(end, out);
+    }
+  }
+}
+
+TEST(UndumpCommandTest, WritesExactlyWhatTheCompilerWrites) {
+  std::mt19937 random(11);
+  std::string dump;
+  for (int i = 0; i < 20000; ++i) {
+    dump += ByteItem(static_cast<uint8_t>(random()));
+    dump += i % 15 == 14 ? "\n" : " ";
+  }
+  std::string cases[] = {
+      "",
+      "\n\n",
+      "ESC 0x41 LF\r\n",
+      dump,
+      // Lines that the compiler reads, between plain ones.
+      "0x41\n\"AB\" 'C 0x44 69 0106 ^g esc\n* a comment\n  % another\n0x42 \\\n  0x43 ^M\n0x44",
+      "0x41 0x42\nLF \\",
+      // Ctrl-Z ends the text; CR LF is a line end, a lone CR a byte.
+      "0x41\r\n0x42\x1a 0x43\n",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 60));
+    Outcome expected = Compiled(text);
+    EXPECT_EQ(expected.status, 0) << expected.message;
+    EXPECT_EQ(Undump(text), expected);
+  }
+  EXPECT_EQ(Undump("ESC 0x41 LF\r\n").bytes, "\x1b\x41\n");
+  EXPECT_EQ(Undump(dump).bytes.size(), 20000u);
+}
+
+TEST(UndumpCommandTest, EveryErrorStopsWithItsLineAndTheBytesBefore) {
+  struct {
+    std::string text;
+    std::string bytes;    // written before the error
+    std::string message;  // status 3
+  } cases[] = {
+      {"0x41\n0x42 \"AB", "AB", "Missing quote in line 2"},
+      {"0x41 0x42 '", "AB", "No character after quote at end of line 1"},
+      {"0x41\n\n0x42 256", "AB", "Invalid number in line 3"},
+      {"0x41,0x42", "", "Invalid number in line 1"},
+      {"0x41 08", "A", "Invalid number in line 1"},
+      {"0x41 0x4G", "A", "Invalid number in line 1"},
+      {"ESC ^?", "\x1b", "Invalid control character in line 1"},
+      {"0x41 \"AB\"x", "AAB", "Missing delimiter in line 1"},
+      {"'ab", "a", "Missing delimiter in line 1"},
+      {"REP2 0x41", "", "Unknown command (REP2) in line 1"},
+      {"0x41\nbyte (1)", "A", "Unknown command (BYTE) in line 2"},
+      {"WORD_LH 0x41", "", "Unknown command (WORD_LH) in line 1"},
+      {"DEC1 (1)", "", "Unknown command (DEC1) in line 1"},
+      {"0x41 L+0", "A", "Unknown command (L+0) in line 1"},
+      {"0x41 * x", "A", "Unknown command (*) in line 1"},
+      {"0x41 \\\n0x42 \\x", "AB", "Unknown command (\\X) in line 2"},
+      {"0x41 \\\n* x", "A", "Unknown command (*) in line 2"},
+      {std::string(70000, ' ') + "0x41 0x42 oops", "AB", "Unknown command (OOPS) in line 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    Outcome expected{c.bytes, 3, "*** " + c.message + "\n"};
+    EXPECT_EQ(Compiled(c.text), expected);
+    EXPECT_EQ(Undump(c.text), expected);
+  }
+}
+
+TEST(UndumpCommandTest, AFailedReadKeepsTheBytesOfEarlierLines) {
+  Command = 'b';
+  testing::SetOutput(StreamMode::BINARY);
+  InFile = Stream(std::fopen("/", "rb"), StreamMode::TEXT);
+  ASSERT_TRUE(InFile.IsOpen());
+  InputName = "/";
+  ProgramExit exit = testing::ExpectExit(UndumpLines);
+  EXPECT_EQ(exit.status, 204);
+  EXPECT_EQ(exit.text, "*** Cannot read input file `/'\n");
+  EXPECT_EQ(testing::TakeOutput(), "");
+  CloseInput();
+}
+
+}  // namespace
+}  // namespace pincomp
