@@ -117,7 +117,7 @@ void DumpCommand() {
     list_start = false;
   }
   EndLine();
-  if (InFile.ReadFailed()) Fatal(204, "Cannot read input file `%s'", InputName.c_str());
+  if (InFile.ReadFailed()) Fatal(STATUS_IO_ERROR, "Cannot read input file `%s'", InputName.c_str());
   CloseInput();
   CloseOutput();
 }

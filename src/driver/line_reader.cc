@@ -15,7 +15,8 @@ const char* ScanPtr = nullptr;
 bool ReadLine() {
   ++LineNo;
   if (!InFile.GetLine(&LineBuf)) {
-    if (InFile.ReadFailed()) Fatal(STATUS_IO_ERROR, "Cannot read input file `%s'", InputName.c_str());
+    if (InFile.ReadFailed())
+      Fatal(STATUS_IO_ERROR, "Cannot read input file `%s'", InputName.c_str());
     return false;
   }
   size_t nul = LineBuf.find('\0');

@@ -47,7 +47,7 @@ struct WriterState {
 template <typename Put>
 std::pair<std::string, std::vector<WriterState>> WriteCases(
     const std::vector<std::pair<WriterState, Bytes>>& cases, bool list_start, Put put) {
-  Command = 'a';
+  testing::SelectCommand('a');
   testing::SetOutput(StreamMode::TEXT);
   WrapEnabled = true;
   std::vector<WriterState> after;

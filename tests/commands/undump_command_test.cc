@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,7 +38,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 // Runs `body` over `text` as command b's input and output.
 template <typename Body>
 Outcome Run(const std::string& text, Body body) {
-  Command = 'b';
+  testing::SelectCommand('b');
   testing::SetInput(text);
   testing::SetOutput(StreamMode::BINARY);
   Outcome outcome;
@@ -159,16 +163,35 @@ TEST(UndumpCommandTest, EveryErrorStopsWithItsLineAndTheBytesBefore) {
   }
 }
 
+// A file that gives `text` and then fails to read.
+std::FILE* FailingAfter(const char* text) {
+  cookie_io_functions_t io{};
+  io.read = [](void* cookie, char* buffer, size_t size) -> ssize_t {
+    const char*& rest = *static_cast<const char**>(cookie);
+    if (*rest == '\0') {
+      errno = EIO;
+      return -1;
+    }
+    size_t count = std::min(size, std::strlen(rest));
+    std::memcpy(buffer, rest, count);
+    rest += count;
+    return static_cast<ssize_t>(count);
+  };
+  static const char* rest;
+  rest = text;
+  return fopencookie(&rest, "r", io);
+}
+
 TEST(UndumpCommandTest, AFailedReadKeepsTheBytesOfEarlierLines) {
-  Command = 'b';
+  testing::SelectCommand('b');
   testing::SetOutput(StreamMode::BINARY);
-  InFile = Stream(std::fopen("/", "rb"), StreamMode::TEXT);
-  ASSERT_TRUE(InFile.IsOpen());
-  InputName = "/";
+  InFile = Stream(FailingAfter("0x41 0x42\nLF\n0x43"), StreamMode::TEXT);
+  InputName = "in";
   ProgramExit exit = testing::ExpectExit(UndumpLines);
   EXPECT_EQ(exit.status, 204);
-  EXPECT_EQ(exit.text, "*** Cannot read input file `/'\n");
-  EXPECT_EQ(testing::TakeOutput(), "");
+  EXPECT_EQ(exit.text, "*** Cannot read input file `in'\n");
+  // The last line came whole before the failure.
+  EXPECT_EQ(testing::TakeOutput(), "AB\nC");
   CloseInput();
 }
 

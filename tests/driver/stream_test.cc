@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "driver/streams.h"
 #include "test_support.h"
@@ -55,6 +56,55 @@ TEST(TextStreamTest, WritesLineEndsAsCrLfInTextMode) {
   testing::SetOutput(StreamMode::BINARY);
   OutFile.Write("a\nb");
   EXPECT_EQ(testing::TakeOutput(), "a\nb");
+}
+
+// The text that a text stream gives for `bytes`, byte by byte: CR LF is LF,
+// and a Ctrl-Z ends the data.
+std::string TextOf(const std::string& bytes) {
+  std::string text;
+  for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    text += bytes[i];
+  }
+  return text;
+}
+
+TEST(TextStreamTest, ReadsAlikeByBytesLinesAndBlocksAcrossItsBuffer) {
+  // Line ends, lone CRs and a Ctrl-Z on and around the stream's block
+  // boundaries.
+  std::vector<std::string> inputs;
+  for (size_t at : {65534, 65535, 65536, 131071, 131072}) {
+    for (const char* piece : {"\r\n", "\r", "\rx", "\r\r\n", "\x1a\n"}) {
+      std::string bytes(140000, 'a');
+      for (size_t i = 100; i < bytes.size(); i += 1000) bytes[i] = '\n';
+      bytes.replace(at, std::string(piece).size(), piece);
+      inputs.push_back(bytes);
+    }
+  }
+  for (const std::string& bytes : inputs) {
+    std::string text = TextOf(bytes);
+    EXPECT_EQ(ReadAll(bytes, StreamMode::TEXT), text);
+    testing::SetInput(bytes, StreamMode::TEXT);
+    std::string lines;
+    for (std::string line; InFile.GetLine(&line);) lines += line + "\n";
+    EXPECT_EQ(lines.substr(0, text.size()), text);
+    EXPECT_LE(lines.size(), text.size() + 1);
+    testing::SetInput(bytes, StreamMode::TEXT);
+    std::string blocks(bytes.size(), '\0');
+    size_t got = 0;
+    for (size_t n; (n = InFile.Read(blocks.data() + got, 9999)) > 0;) got += n;
+    EXPECT_EQ(blocks.substr(0, got), text);
+  }
+}
+
+TEST(TextStreamTest, WritesLargeTextWithEveryLineEnd) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += i % 7 == 0 ? "\n" : "line ";
+  std::string expected;
+  for (char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  testing::SetOutput(StreamMode::TEXT);
+  OutFile.Write(text);
+  EXPECT_EQ(testing::TakeOutput(), expected);
 }
 
 }  // namespace

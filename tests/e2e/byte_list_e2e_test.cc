@@ -28,28 +28,28 @@ TEST(ByteListTest, DumpWritesOneItemPerByte) {
       {.label = "names and hexadecimal",
        .args = {"-q", "-a", "in", "-"},
        .files = {{"in", "\x1b\x41\n"}},
-       .standard_output = "ESC 0x41 LF\r\n"},
+       .standardOutput = "ESC 0x41 LF\r\n"},
       {.label = "an empty file is one empty line",
        .args = {"-q", "-a", "in", "out"},
        .files = {{"in", ""}},
-       .files_after = {{"out", "\r\n"}}},
+       .filesAfter = {{"out", "\r\n"}}},
       {.label = "tab, blank, DEL and the upper half",
        .args = {"-q", "-a", "in", "-"},
        .files = {{"in", std::string("\t \x7f\x80\xff\0", 6)}},
-       .standard_output = "TAB 0x20 DEL 0x80 0xFF NUL\r\n"},
+       .standardOutput = "TAB 0x20 DEL 0x80 0xFF NUL\r\n"},
       {.label = "15 four-character items a line",
        .args = {"-q", "-a", "in", "-"},
        .files = {{"in", std::string(31, 'A')}},
-       .standard_output = Lines("0x41", 31)},
+       .standardOutput = Lines("0x41", 31)},
       {.label = "a file named - is read",
        .args = {"-q", "-a", "-", "out"},
        .files = {{"-", "A"}},
-       .files_after = {{"out", "0x41\r\n"}}},
+       .filesAfter = {{"out", "0x41\r\n"}}},
       {.label = "the logo goes to standard error",
        .args = {"-a", "in", "-"},
        .files = {{"in", "A"}},
-       .standard_output = "0x41\r\n",
-       .standard_error = kLogo},
+       .standardOutput = "0x41\r\n",
+       .standardError = kLogo},
   });
 }
 
@@ -58,31 +58,31 @@ TEST(ByteListTest, UndumpWritesTheBytesOfEveryItem) {
       {.label = "every literal form",
        .args = {"-q", "-b", "in", "out"},
        .files = {{"in", "\"AB\" 'C 0x44 69 0106 ^g esc\n"}},
-       .files_after = {{"out", "ABCDEF\x07\x1b"}}},
+       .filesAfter = {{"out", "ABCDEF\x07\x1b"}}},
       {.label = "a dump's own text",
        .args = {"-q", "-b", "in", "out"},
        .files = {{"in", "ESC 0x41 LF\r\n"}},
-       .files_after = {{"out", "\x1b\x41\n"}}},
+       .filesAfter = {{"out", "\x1b\x41\n"}}},
       {.label = "an empty line gives an empty file",
        .args = {"-q", "-b", "in", "out"},
        .files = {{"in", "\r\n"}},
-       .files_after = {{"out", ""}}},
+       .filesAfter = {{"out", ""}}},
       {.label = "comment and blank lines are skipped, continuations are not",
        .args = {"-q", "-b", "in", "out"},
        .files = {{"in", "* note\n\t% note\n \t\n0x41 \\\n\n0x42 HT tab\n0x43 \\"}},
-       .files_after = {{"out", "AB\t\tC"}}},
+       .filesAfter = {{"out", "AB\t\tC"}}},
       {.label = "a string of any length",
        .args = {"-q", "-b", "in", "out"},
        .files = {{"in", "\"" + std::string(600, 'x') + "\" 0x0A"}},
-       .files_after = {{"out", std::string(600, 'x') + "\n"}}},
+       .filesAfter = {{"out", std::string(600, 'x') + "\n"}}},
       {.label = "- is standard input",
        .args = {"-q", "-b", "-", "out"},
-       .standard_input = "0x41 0x42\n",
-       .files_after = {{"out", "AB"}}},
+       .standardInput = "0x41 0x42\n",
+       .filesAfter = {{"out", "AB"}}},
       {.label = "Ctrl-Z ends the text",
        .args = {"-q", "-b", "in", "out"},
        .files = {{"in", "0x41\n\x1a\n0x42\n"}},
-       .files_after = {{"out", "A"}}},
+       .filesAfter = {{"out", "A"}}},
   });
 }
 
@@ -109,8 +109,8 @@ TEST(ByteListTest, UndumpErrorsKeepTheBytesBefore) {
                      .args = {"-q", "-b", "in", "out"},
                      .files = {{"in", e.text}},
                      .status = 3,
-                     .standard_error = "*** " + e.message + "\n",
-                     .files_after = {{"out", e.bytes}}});
+                     .standardError = "*** " + e.message + "\n",
+                     .filesAfter = {{"out", e.bytes}}});
   }
   RunCases(cases);
 }
@@ -121,26 +121,26 @@ TEST(ByteListTest, FailedReadsAndWrites) {
        .args = {"-q", "-a", "dir", "out"},
        .files = {{"dir/x", ""}},
        .status = 204,
-       .standard_error = "*** Cannot read input file `dir'\n",
-       .files_after = {{"out", "\r\n"}}},
+       .standardError = "*** Cannot read input file `dir'\n",
+       .filesAfter = {{"out", "\r\n"}}},
       {.label = "b reading a directory",
        .args = {"-q", "-b", "dir", "out"},
        .files = {{"dir/x", ""}},
        .status = 204,
-       .standard_error = "*** Cannot read input file `dir'\n",
-       .files_after = {{"out", ""}}},
+       .standardError = "*** Cannot read input file `dir'\n",
+       .filesAfter = {{"out", ""}}},
       {.label = "a onto a full device",
        .args = {"-q", "-a", "in", "full"},
        .files = {{"in", std::string(100000, 'A')}},
        .links = {{"full", "/dev/full"}},
        .status = 204,
-       .standard_error = "*** Cannot write to output file `full'\n"},
+       .standardError = "*** Cannot write to output file `full'\n"},
       {.label = "b onto a full device",
        .args = {"-q", "-b", "in", "full"},
        .files = {{"in", "0x41"}},
        .links = {{"full", "/dev/full"}},
        .status = 204,
-       .standard_error = "*** Cannot write to output file `full'\n"},
+       .standardError = "*** Cannot write to output file `full'\n"},
   });
 }
 
@@ -149,7 +149,7 @@ void ExpectRoundTrip(const std::string& bytes) {
   TempDir dir;
   dir.Write("in", bytes);
   RunResult dump = RunPincomp(dir, {"-q", "-a", "in", "list"});
-  ASSERT_EQ(dump.status, 0) << dump.standard_error;
+  ASSERT_EQ(dump.status, 0) << dump.standardError;
   std::string list = dir.Read("list").value_or("");
   size_t start = 0;
   for (size_t end; (end = list.find("\r\n", start)) != std::string::npos; start = end + 2) {
@@ -158,7 +158,7 @@ void ExpectRoundTrip(const std::string& bytes) {
   }
   EXPECT_EQ(start, list.size()) << "the list does not end with its line end";
   RunResult undump = RunPincomp(dir, {"-q", "-b", "list", "out"});
-  ASSERT_EQ(undump.status, 0) << undump.standard_error;
+  ASSERT_EQ(undump.status, 0) << undump.standardError;
   EXPECT_EQ(dir.Read("out"), bytes);
 }
 
