@@ -1,5 +1,7 @@
 #include "code/instruction_set.h"
 
+#include <array>
+
 namespace pincomp {
 
 using enum Opcode;
@@ -54,10 +56,16 @@ const InstructionInfo InstructionSet[42] = {
 // clang-format on
 
 const InstructionInfo* FindInstruction(uint8_t byte) {
-  for (const InstructionInfo& info : InstructionSet) {
-    if (ByteOf(info.opcode) == byte) return &info;
-  }
-  return nullptr;
+  // The rows by their opcode byte, made once from the table: every emitted
+  // and every read instruction is looked up here.
+  static const std::array<const InstructionInfo*, 256> rows = [] {
+    std::array<const InstructionInfo*, 256> by_byte{};
+    for (const InstructionInfo& info : InstructionSet) {
+      if (by_byte[ByteOf(info.opcode)] == nullptr) by_byte[ByteOf(info.opcode)] = &info;
+    }
+    return by_byte;
+  }();
+  return rows[byte];
 }
 
 size_t InstructionLength(std::span<const uint8_t> code, size_t position) {

@@ -1,7 +1,5 @@
 #include "code/vocabulary.h"
 
-#include <cstring>
-
 #include "code/instruction_set.h"
 
 namespace pincomp {
@@ -131,8 +129,11 @@ const char* OperatorText(Opcode opcode) {
 const OperatorRow* MatchGroupOperator(const char* text) {
   for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
     if (row->use == OperatorUse::PREFIX) continue;
-    size_t length = std::strlen(row->text);
-    if (std::strncmp(text, row->text, length) == 0) return row;
+    // Compared in place, without calls per row: every operator of every
+    // expression comes here.
+    size_t length = 0;
+    while (row->text[length] != '\0' && row->text[length] == text[length]) ++length;
+    if (row->text[length] == '\0') return row;
   }
   return nullptr;
 }
