@@ -50,7 +50,7 @@ Stream::~Stream() {
 }
 
 bool Stream::FillText() {
-  if (!text_) text_ = std::make_unique<unsigned char[]>(TEXT_READ_BLOCK);
+  if (!text_) text_ = std::make_unique_for_overwrite<unsigned char[]>(TEXT_READ_BLOCK);
   textBegin_ = textEnd_ = 0;
   if (ended_) return false;
   size_t got = std::fread(text_.get(), 1, TEXT_READ_BLOCK, file_);
