@@ -32,21 +32,19 @@ mkdir -p "$work"
 trap '[[ -z "${BENCH_DIR:-}" ]] && rm -rf "$work"' EXIT
 cd "$work"
 
-now() { date +%s%N; }
-
-# Seconds (as nanoseconds) of `runs` runs of a command, its output file
-# removed before each run so that every run writes a new file.
+# Nanoseconds that one run of a command takes, averaged over `runs` runs.
+# With one run, its output file is removed first, so that the run writes a
+# new file; with more, the runs follow each other with nothing between.
 timed() {
   local runs=$1 out=$2
   shift 2
-  local total=0 start
+  [[ $runs == 1 && $out != - ]] && rm -f "$out"
+  local start=${EPOCHREALTIME/./}
   for ((i = 0; i < runs; i++)); do
-    [[ "$out" != - ]] && rm -f "$out"
-    start=$(now)
     "$@" >/dev/null 2>&1 || true
-    total=$((total + $(now) - start))
   done
-  echo $((total / runs))
+  local end=${EPOCHREALTIME/./}
+  echo $(((end - start) * 1000 / runs))
 }
 
 # Wraps a command whose standard output is its result file.
@@ -59,7 +57,7 @@ to_file() {
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ms() { awk -v n="$1" 'BEGIN { printf "%.3f", n / 1e6 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-peak_kb() { /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>&1 || true; cat peak.txt; }
+peak_kb() { /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>&1 || true; tail -n 1 peak.txt; }
 
 echo "pincomp: $PINCOMP"
 echo "random file: $mib MiB in $work"
@@ -126,7 +124,7 @@ echo "description: $(wc -c <full.txt) bytes of text, $(wc -c <full.dot) bytes of
 decompiles=yes
 "$PINCOMP" -q -d full.dot full.out >/dev/null 2>&1 || decompiles=no
 
-runs=40
+runs=100
 declare -a bare compile decompile
 for ((r = 0; r < rounds; r++)); do
   bare+=("$(timed $runs - "$PINCOMP")")

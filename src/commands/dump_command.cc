@@ -18,10 +18,12 @@ namespace {
 // Input bytes read and turned into text at a time.
 constexpr size_t DUMP_BLOCK = 16384;
 
-// The longest item ("0xFF"); with its blank and a line end before it, one
-// byte of input never takes more than MAX_ITEM + 2 bytes of text.
+// The longest item ("0xFF") and the longest line end (CR LF): with its
+// blank or a line end before it, one byte of input never takes more than
+// MAX_ITEM + MAX_LINE_END bytes of text, and an item is copied as 8 bytes.
 constexpr size_t MAX_ITEM = 4;
-constexpr size_t MAX_TEXT_PER_BYTE = MAX_ITEM + 2;
+constexpr size_t MAX_LINE_END = 2;
+constexpr size_t MAX_TEXT_PER_BYTE = MAX_ITEM + MAX_LINE_END;
 
 // An item with the blank that goes before it, padded so that it can be
 // copied as one 8-byte word.
@@ -52,11 +54,12 @@ const std::array<ItemText, 256>& ItemTexts() {
 // The writer's rule for one item whose blank may or may not be pending: the
 // count includes a pending blank, and a line broken before the item starts
 // with that count, although the blank itself is not written.
-char* PutFirstItem(const ItemText& item, int& column, char* out) {
+char* PutFirstItem(const ItemText& item, std::string_view line_end, int& column, char* out) {
   int width = item.length + (BlankPending ? 1 : 0);
   column += width;
   if (WrapEnabled && column > WRAP_COLUMN) {
-    *out++ = '\n';
+    std::memcpy(out, line_end.data(), line_end.size());
+    out += line_end.size();
     column = width;
     BlankPending = false;
   }
@@ -76,7 +79,10 @@ std::string_view ByteItem(uint8_t byte) {
 void PutByteItems(std::span<const uint8_t> bytes, bool list_start) {
   if (!OutFile.IsOpen() || bytes.empty()) return;
   const std::array<ItemText, 256>& items = ItemTexts();
-  static char text[DUMP_BLOCK * MAX_TEXT_PER_BYTE];
+  // The block is written unchanged, so its line ends are the stream's own.
+  std::string_view line_end = OutFile.LineEnd();
+  if (line_end.size() > MAX_LINE_END) InternalError(11);
+  static char text[DUMP_BLOCK * MAX_TEXT_PER_BYTE + sizeof(ItemText::spaced)];
   int column = OutColumn;
   bool wrap = WrapEnabled;
   size_t done = 0;
@@ -84,24 +90,26 @@ void PutByteItems(std::span<const uint8_t> bytes, bool list_start) {
     size_t block_end = std::min(bytes.size(), done + DUMP_BLOCK);
     char* out = text;
     if (list_start) {
-      out = PutFirstItem(items[bytes[done++]], column, out);
+      out = PutFirstItem(items[bytes[done++]], line_end, column, out);
       list_start = false;
     }
     // Every further item has its blank pending: the blank and the item go
-    // out as one word, and the blank becomes the line end where the line
-    // is broken.
+    // out as one word; where the line is broken, the line end takes the
+    // blank's place.
     for (; done < block_end; ++done) {
       const ItemText& item = items[bytes[done]];
       int width = item.length + 1;
       column += width;
       std::memcpy(out, item.spaced, sizeof item.spaced);
       if (wrap && column > WRAP_COLUMN) {
-        *out = '\n';
+        std::memcpy(out, line_end.data(), line_end.size());
+        std::memcpy(out + line_end.size(), item.spaced + 1, MAX_ITEM);
+        out += line_end.size() - 1;
         column = width;
       }
       out += width;
     }
-    OutFile.Write(text, out - text);
+    OutFile.WriteUnchanged(text, out - text);
   }
   OutColumn = column;
   BlankPending = false;

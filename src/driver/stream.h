@@ -48,6 +48,12 @@ class Stream {
   void PutByte(int byte);
   void Write(const void* bytes, size_t count);
   void Write(std::string_view text) { Write(text.data(), text.size()); }
+  /// What a line end becomes in the file: CR LF for a text stream, LF for
+  /// a binary one.
+  std::string_view LineEnd() const { return mode_ == StreamMode::TEXT ? "\r\n" : "\n"; }
+  /// Writes bytes as they are, in either mode: text whose line ends have
+  /// been written as `LineEnd` already, handed to the file in one piece.
+  void WriteUnchanged(const void* bytes, size_t count) { std::fwrite(bytes, 1, count, file_); }
 
   /// Flushes and closes the stream, a borrowed one too; false if any write
   /// failed.

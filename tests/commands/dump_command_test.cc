@@ -46,9 +46,10 @@ struct WriterState {
 // state after each case.
 template <typename Put>
 std::pair<std::string, std::vector<WriterState>> WriteCases(
-    const std::vector<std::pair<WriterState, Bytes>>& cases, bool list_start, Put put) {
+    const std::vector<std::pair<WriterState, Bytes>>& cases, bool list_start, Put put,
+    StreamMode mode = StreamMode::TEXT) {
   testing::SelectCommand('a');
-  testing::SetOutput(StreamMode::TEXT);
+  testing::SetOutput(mode);
   WrapEnabled = true;
   std::vector<WriterState> after;
   for (const auto& [start, bytes] : cases) {
@@ -72,13 +73,17 @@ TEST(DumpCommandTest, BlockWriterMatchesTheWriterForEveryByteAtEveryColumn) {
       }
     }
   }
-  for (bool list_start : {true, false}) {
-    SCOPED_TRACE(list_start ? "at the list's start" : "within the list");
-    auto expected = WriteCases(cases, list_start, PutItemsOneByOne);
-    auto written = WriteCases(cases, list_start,
-                              [](const Bytes& bytes, bool start) { PutByteItems(bytes, start); });
-    EXPECT_EQ(written.first, expected.first);
-    EXPECT_EQ(written.second, expected.second);
+  // Line ends as the text stream writes them (CR LF), and as a binary one.
+  for (StreamMode mode : {StreamMode::TEXT, StreamMode::BINARY}) {
+    for (bool list_start : {true, false}) {
+      SCOPED_TRACE(list_start ? "at the list's start" : "within the list");
+      auto expected = WriteCases(cases, list_start, PutItemsOneByOne, mode);
+      auto written = WriteCases(
+          cases, list_start, [](const Bytes& bytes, bool start) { PutByteItems(bytes, start); },
+          mode);
+      EXPECT_EQ(written.first, expected.first);
+      EXPECT_EQ(written.second, expected.second);
+    }
   }
 }
 
