@@ -1,5 +1,6 @@
 #include "code/expression_compiler.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -85,12 +86,18 @@ void CompileGroup(int depth) {
   }
 }
 
-// The prefix operator that `c` is, or null.
+// The prefix operator that `c` is, or null. Every operand asks, so the
+// answer for each character is made once from the operator table.
 const OperatorRow* PrefixOperator(char c) {
-  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
-    if (row->use == OperatorUse::PREFIX && row->text[0] == c) return row;
-  }
-  return nullptr;
+  static const std::array<const OperatorRow*, 256> prefixes = [] {
+    std::array<const OperatorRow*, 256> rows{};
+    for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
+      unsigned char first = static_cast<unsigned char>(row->text[0]);
+      if (row->use == OperatorUse::PREFIX && rows[first] == nullptr) rows[first] = row;
+    }
+    return rows;
+  }();
+  return prefixes[static_cast<unsigned char>(c)];
 }
 
 // Compiles one operand standing inside `depth` groups and unary operators.

@@ -1,5 +1,7 @@
 #include "code/vocabulary.h"
 
+#include <array>
+
 #include "code/instruction_set.h"
 
 namespace pincomp {
@@ -127,10 +129,21 @@ const char* OperatorText(Opcode opcode) {
 }
 
 const OperatorRow* MatchGroupOperator(const char* text) {
-  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
+  // Every operator of every expression comes here: the rows that can match
+  // are found by the text's first character, through a table made once
+  // that points at the first group operator beginning with it.
+  static const std::array<const OperatorRow*, 256> first_rows = [] {
+    std::array<const OperatorRow*, 256> rows{};
+    for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
+      unsigned char first = static_cast<unsigned char>(row->text[0]);
+      if (row->use != OperatorUse::PREFIX && rows[first] == nullptr) rows[first] = row;
+    }
+    return rows;
+  }();
+  const OperatorRow* row = first_rows[static_cast<unsigned char>(text[0])];
+  if (row == nullptr) return nullptr;
+  for (; row->text != nullptr; ++row) {
     if (row->use == OperatorUse::PREFIX) continue;
-    // Compared in place, without calls per row: every operator of every
-    // expression comes here.
     size_t length = 0;
     while (row->text[length] != '\0' && row->text[length] == text[length]) ++length;
     if (row->text[length] == '\0') return row;

@@ -25,15 +25,6 @@ bool ReadLine() {
   return true;
 }
 
-const char* SkipBlanks(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
-  return text;
-}
-
-bool IsItemEnd(char c) {
-  return c == ' ' || c == '\t' || c == '\0';
-}
-
 const char* NextContentLine() {
   while (ReadLine()) {
     const char* first = SkipBlanks(LineBuf.c_str());

@@ -20,11 +20,18 @@ bool ReadLine();
 /// at the end of the input.
 const char* NextContentLine();
 
+// Both are asked at every character of every item, so they are inline.
+
 /// Steps `text` over blanks and tabs.
-const char* SkipBlanks(const char* text);
+inline const char* SkipBlanks(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  return text;
+}
 
 /// True for what ends an item or a value: a blank, a tab or the line's end.
-bool IsItemEnd(char c);
+inline bool IsItemEnd(char c) {
+  return c == ' ' || c == '\t' || c == '\0';
+}
 
 }  // namespace pincomp
 

@@ -1,14 +1,72 @@
 #include "model/name_table.h"
 
+#include <array>
 #include <cstring>
 
 namespace pincomp {
+namespace {
+
+// Every word of every text that is read is looked up, most of them in more
+// than one vocabulary, so each vocabulary gets a hash index of its names on
+// its first lookup. A name that several rows share is indexed by its first
+// row only, so a lookup finds what a scan from the first row finds.
+constexpr size_t INDEX_SLOTS = 128;               // a power of two
+constexpr size_t INDEXED_ROWS = INDEX_SLOTS / 2;  // larger tables are scanned
+constexpr size_t INDEXED_TABLES = 16;
+
+struct NameIndex {
+  std::array<int16_t, INDEX_SLOTS> rows;  // a row of the table, or -1
+};
+
+uint32_t NameHash(const char* name) {
+  uint32_t hash = 2166136261u;
+  for (; *name != '\0'; ++name) hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
+  return hash;
+}
+
+// The slot where `name` stands in `index`, or the empty slot where it would.
+size_t SlotOf(const NameIndex& index, NameTable table, const char* name) {
+  size_t slot = NameHash(name) & (INDEX_SLOTS - 1);
+  while (index.rows[slot] >= 0 && std::strcmp(table[index.rows[slot]].name, name) != 0) {
+    slot = (slot + 1) & (INDEX_SLOTS - 1);
+  }
+  return slot;
+}
+
+// The index of `table`, made on its first lookup; null for a table too
+// large for an index, or when every index is taken.
+const NameIndex* IndexOf(NameTable table) {
+  static std::array<NameTable, INDEXED_TABLES> tables{};
+  static std::array<NameIndex, INDEXED_TABLES> indexes;
+  for (size_t i = 0; i < INDEXED_TABLES; ++i) {
+    if (tables[i] == table) return &indexes[i];
+    if (tables[i] != nullptr) continue;
+    size_t rows = 0;
+    while (table[rows].name != nullptr) ++rows;
+    if (rows > INDEXED_ROWS) return nullptr;
+    NameIndex& index = indexes[i];
+    index.rows.fill(-1);
+    for (size_t row = 0; row < rows; ++row) {
+      size_t slot = SlotOf(index, table, table[row].name);
+      if (index.rows[slot] < 0) index.rows[slot] = static_cast<int16_t>(row);
+    }
+    tables[i] = table;
+    return &index;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 bool LookupName(const char* text, NameTable table, int16_t* value) {
+  if (const NameIndex* index = IndexOf(table)) {
+    int16_t row = index->rows[SlotOf(*index, table, text)];
+    if (row < 0) return false;
+    *value = table[row].value;
+    return true;
+  }
   for (const NameTableRow* row = table; row->name != nullptr; ++row) {
-    // The first characters are compared first: most rows differ there, and
-    // names are looked up once per word of every text that is read.
-    if (row->name[0] == text[0] && std::strcmp(row->name, text) == 0) {
+    if (std::strcmp(row->name, text) == 0) {
       *value = row->value;
       return true;
     }

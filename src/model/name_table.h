@@ -11,8 +11,9 @@ struct NameTableRow {
   int16_t value;
 };
 
-/// A vocabulary: rows ended by a row whose name is null. Lookups scan from
-/// the first row and the first match wins.
+/// A vocabulary: rows ended by a row whose name is null. Lookups find what a
+/// scan from the first row finds: the first match wins. A vocabulary is a
+/// constant that lives for the whole run (lookups index it by its address).
 using NameTable = const NameTableRow*;
 
 /// If a row's name equals `text` byte for byte, stores its value in `value`

@@ -70,6 +70,11 @@ void CodeBegin(PoolRef* ref) {
 void CodeByte(uint8_t byte) {
   if (LiteralsToOutput()) return;
   ++CodeCount;
+  // Most bytes find room, and take it without the general append.
+  if (PoolUsed < PoolCapacity) {
+    Pool[PoolUsed++] = byte;
+    return;
+  }
   PoolAppend(&byte, 1);
 }
 
