@@ -20,7 +20,7 @@ mib=${1:-64}
 rounds=5
 
 if [[ -z "${PINCOMP:-}" ]]; then
-  cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+  cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build/bench -j8 --target pincomp >/dev/null
   PINCOMP=$PWD/build/bench/pincomp
 fi
