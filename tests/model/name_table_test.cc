@@ -41,7 +41,7 @@ TEST(NameTableTest, LookupFindsTheFirstRowOfANameInSmallAndLargeTables) {
     return rows;
   }();
   for (const std::vector<NameTableRow>* table : {&small, &large}) {
-    for (const std::string& text :
+    for (const char* text :
          {"TAB", "HT", "TA", "T", "", "TABS", "tab", "N7", "N149", "N150", "N1"}) {
       EXPECT_EQ(Looked(*table, text), Scanned(*table, text)) << text;
     }
