@@ -6,6 +6,7 @@
 #include <new>
 
 #include "commands/dump_command.h"
+#include "commands/test_command.h"
 #include "commands/undump_command.h"
 #include "driver/command_line.h"
 #include "driver/diagnostics.h"
@@ -18,10 +19,6 @@
 
 namespace pincomp {
 namespace {
-
-[[noreturn]] void NotAvailable(const char* what) {
-  Fatal(STATUS_INTERNAL, "%s is not available in this version", what);
-}
 
 // Converts the image that was read or compiled into the layout of the
 // version that -o selects; called only when the versions differ.
@@ -71,7 +68,7 @@ void RunDecompile() {
 }
 
 void RunTest() {
-  NotAvailable("Command -T");
+  TestCommand();
 }
 
 int RunProgram(int argc, const char* const* argv) {

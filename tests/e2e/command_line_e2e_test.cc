@@ -24,10 +24,6 @@ std::string CompiledDescription() {
   return compiled;
 }
 
-std::string NotAvailable(const std::string& what) {
-  return "*** " + what + " is not available in this version\n";
-}
-
 TEST(CommandLineTest, UsageAnswersEveryCommandLineFault) {
   const std::string usage = UsageOutput();
   std::vector<Case> cases = {
@@ -240,19 +236,6 @@ TEST(CommandLineTest, ReadAndWriteErrors) {
        .links = {{"full.dot", "/dev/full"}},
        .status = 204,
        .standardError = "*** Cannot write to output file `full.dot'\n"},
-  });
-}
-
-TEST(CommandLineTest, CommandsNotYetAvailable) {
-  RunCases({
-      {.label = "T ignores file names",
-       .args = {"-T", "a", "b", "c"},
-       .status = 254,
-       .standardError = kLogo + NotAvailable("Command -T")},
-      {.label = "T with -o",
-       .args = {"-qoT"},
-       .status = 254,
-       .standardError = NotAvailable("Command -T")},
   });
 }
 
