@@ -52,7 +52,7 @@ void TestCommand() {
   TestLines();
   // Standard output is closed as any output is, so that a failed write is
   // reported; its name in the message is the one that stands for it.
-  OutputName = "-";
+  OutputName.assign(1, '-');
   CloseOutput();
 }
 

@@ -7,15 +7,17 @@ namespace pincomp {
 namespace {
 
 // Every word of every text that is read is looked up, most of them in more
-// than one vocabulary, so each vocabulary gets a hash index of its names on
-// its first lookup. A name that several rows share is indexed by its first
-// row only, so a lookup finds what a scan from the first row finds.
+// than one vocabulary, and every byte that is printed by its name, so each
+// vocabulary gets an index of its names (hashed) and of its values 0 to 255
+// on its first lookup. A name or value that several rows share is indexed by
+// its first row only, so a lookup finds what a scan from the first row finds.
 constexpr size_t INDEX_SLOTS = 128;               // a power of two
 constexpr size_t INDEXED_ROWS = INDEX_SLOTS / 2;  // larger tables are scanned
 constexpr size_t INDEXED_TABLES = 16;
 
 struct NameIndex {
   std::array<int16_t, INDEX_SLOTS> rows;  // a row of the table, or -1
+  std::array<int16_t, 256> byValue;       // the first row of each value 0 to 255, or -1
 };
 
 uint32_t NameHash(const char* name) {
@@ -46,9 +48,14 @@ const NameIndex* IndexOf(NameTable table) {
     if (rows > INDEXED_ROWS) return nullptr;
     NameIndex& index = indexes[i];
     index.rows.fill(-1);
+    index.byValue.fill(-1);
     for (size_t row = 0; row < rows; ++row) {
       size_t slot = SlotOf(index, table, table[row].name);
       if (index.rows[slot] < 0) index.rows[slot] = static_cast<int16_t>(row);
+      int16_t value = table[row].value;
+      if (value >= 0 && value < 256 && index.byValue[value] < 0) {
+        index.byValue[value] = static_cast<int16_t>(row);
+      }
     }
     tables[i] = table;
     return &index;
@@ -75,6 +82,11 @@ bool LookupName(const char* text, NameTable table, int16_t* value) {
 }
 
 const char* NameOf(int value, NameTable table) {
+  const NameIndex* index = value >= 0 && value < 256 ? IndexOf(table) : nullptr;
+  if (index != nullptr) {
+    int16_t row = index->byValue[value];
+    return row < 0 ? nullptr : table[row].name;
+  }
   for (const NameTableRow* row = table; row->name != nullptr; ++row) {
     if (row->value == value) return row->name;
   }

@@ -21,7 +21,7 @@ int Looked(const std::vector<NameTableRow>& table, const std::string& text) {
   return LookupName(text.c_str(), table.data(), &value) ? value : -1;
 }
 
-TEST(NameTableTest, LookupFindsTheFirstRowOfANameInSmallAndLargeTables) {
+TEST(NameTableTest, LookupsFindTheFirstRowOfANameOrValueInSmallAndLargeTables) {
   // A small table with a name twice and names that share their start, and
   // one with more rows than a hash index takes.
   static const std::vector<std::string> large_names = [] {
@@ -46,7 +46,17 @@ TEST(NameTableTest, LookupFindsTheFirstRowOfANameInSmallAndLargeTables) {
       EXPECT_EQ(Looked(*table, text), Scanned(*table, text)) << text;
     }
   }
+  for (const std::vector<NameTableRow>* table : {&small, &large}) {
+    for (int value : {-1, 0, 1, 2, 3, 7, 9, 149, 150, 199, 255, 256, 300}) {
+      const char* scanned = nullptr;
+      for (const NameTableRow& row : *table) {
+        if (row.name != nullptr && row.value == value && scanned == nullptr) scanned = row.name;
+      }
+      EXPECT_EQ(NameOf(value, table->data()), scanned) << value;
+    }
+  }
   EXPECT_EQ(Looked(small, "TAB"), 9);
+  EXPECT_STREQ(NameOf(9, small.data()), "TAB");
   EXPECT_EQ(Looked(large, "N7"), 7);
 }
 
