@@ -18,8 +18,10 @@ namespace pincomp {
 
 void TestLines() {
   PoolReset();
-  // The sequence of the current line, and then its converted copy.
+  // The sequence of the current line, and then its converted copy; under
+  // -o the copy is made in the scratch buffer.
   PoolRef ref{};
+  uint8_t scratch[OLD_CODE_FIELD_BYTES] = {};
   while (ReadLine()) {
     ScanPtr = LineBuf.c_str();
     ImplicitParam = 1;
@@ -31,7 +33,6 @@ void TestLines() {
     if (OldFormat) {
       // No field of the old header: the conversion has no implicit
       // parameter, so only literal items convert.
-      uint8_t scratch[OLD_CODE_FIELD_BYTES] = {};
       NewCodeToOld(scratch);
       CodePtr = CodeCursor::InBytes(scratch);
     } else {
