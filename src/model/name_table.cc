@@ -1,6 +1,7 @@
 #include "model/name_table.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace pincomp {
@@ -40,12 +41,19 @@ size_t SlotOf(const NameIndex& index, NameTable table, const char* name) {
 const NameIndex* IndexOf(NameTable table) {
   static std::array<NameTable, INDEXED_TABLES> tables{};
   static std::array<NameIndex, INDEXED_TABLES> indexes;
-  for (size_t i = 0; i < INDEXED_TABLES; ++i) {
-    if (tables[i] == table) return &indexes[i];
+  static std::array<bool, INDEXED_TABLES> too_large{};
+  // A table's place is found from its address, so that the tables that
+  // take turns (one word tried in several) each come first where they are.
+  size_t start = (reinterpret_cast<uintptr_t>(table) >> 4) % INDEXED_TABLES;
+  for (size_t probe = 0; probe < INDEXED_TABLES; ++probe) {
+    size_t i = (start + probe) % INDEXED_TABLES;
+    if (tables[i] == table) return too_large[i] ? nullptr : &indexes[i];
     if (tables[i] != nullptr) continue;
+    tables[i] = table;
     size_t rows = 0;
     while (table[rows].name != nullptr) ++rows;
-    if (rows > INDEXED_ROWS) return nullptr;
+    too_large[i] = rows > INDEXED_ROWS;
+    if (too_large[i]) return nullptr;
     NameIndex& index = indexes[i];
     index.rows.fill(-1);
     index.byValue.fill(-1);
@@ -57,7 +65,6 @@ const NameIndex* IndexOf(NameTable table) {
         index.byValue[value] = static_cast<int16_t>(row);
       }
     }
-    tables[i] = table;
     return &index;
   }
   return nullptr;
