@@ -84,6 +84,15 @@ bool ScanPlainItems(std::string_view line, uint8_t*& out) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
   const unsigned char* end = p + line.size();
   for (;;) {
+    // The run that fills a dump's lines: "0x" items after single blanks,
+    // each followed by the next blank.
+    while (end - p >= 6 && p[0] == ' ' && p[1] == '0' && p[2] == 'x' && SCAN.blank[p[5]]) {
+      int high = SCAN.hex[p[3]];
+      int low = SCAN.hex[p[4]];
+      if ((high | low) < 0) return false;
+      *bytes++ = static_cast<uint8_t>(high * 16 + low);
+      p += 5;
+    }
     while (p < end && SCAN.blank[*p]) ++p;
     if (p == end) break;
     if (end - p >= 4 && p[0] == '0' && p[1] == 'x') {

@@ -142,6 +142,8 @@ TEST(UndumpCommandTest, EveryErrorStopsWithItsLineAndTheBytesBefore) {
       {"0x41,0x42", "", "Invalid number in line 1"},
       {"0x41 08", "A", "Invalid number in line 1"},
       {"0x41 0x4G", "A", "Invalid number in line 1"},
+      {"0x41 0x42 0xG2 0x43", "AB", "Invalid number in line 1"},
+      {"0x41 0x42 0x433 0x44", "AB", "Invalid number in line 1"},
       {"ESC ^?", "\x1b", "Invalid control character in line 1"},
       {"0x41 \"AB\"x", "AAB", "Missing delimiter in line 1"},
       {"'ab", "a", "Missing delimiter in line 1"},
