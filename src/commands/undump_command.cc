@@ -148,13 +148,22 @@ class HeldBytes {
 }  // namespace
 
 void UndumpLines() {
-  // Lines of plain items are scanned here; any other line goes to the
+  // Lines of plain items are scanned here, where the stream holds them when
+  // they lie whole in what it has read ahead; any other line goes to the
   // code-sequence compiler, after the bytes held so far, so that its bytes
   // and errors are exactly the compiler's. So does a line too long for the
   // block, whose bytes could not be held until it is known to be plain.
   HeldBytes held;
-  while (const char* first = NextContentLine()) {
-    std::string_view line(first, LineBuf.size() - (first - LineBuf.c_str()));
+  for (;;) {
+    std::string_view line;
+    while (size_t taken = InFile.PeekLine(&line)) {
+      if (!held.Reserve(line.size() / 2 + 1) || !ScanPlainItems(line, held.End())) break;
+      InFile.SkipPeeked(taken);
+      ++LineNo;
+    }
+    const char* first = NextContentLine();
+    if (first == nullptr) break;
+    line = std::string_view(first, LineBuf.size() - (first - LineBuf.c_str()));
     if (held.Reserve(line.size() / 2 + 1) && ScanPlainItems(line, held.End())) continue;
     held.Write();
     ScanPtr = first;

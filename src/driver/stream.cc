@@ -114,6 +114,18 @@ bool Stream::GetLine(std::string* line) {
   return any;
 }
 
+size_t Stream::PeekLine(std::string_view* line) {
+  if (mode_ != StreamMode::TEXT) return 0;
+  if (textBegin_ == textEnd_ && !FillText()) return 0;
+  const char* from = reinterpret_cast<const char*>(text_.get()) + textBegin_;
+  const void* lf = std::memchr(from, '\n', textEnd_ - textBegin_);
+  if (lf == nullptr) return 0;
+  size_t length = static_cast<const char*>(lf) - from;
+  size_t content = length > 0 && from[length - 1] == '\r' ? length - 1 : length;
+  *line = std::string_view(from, content);
+  return length + 1;
+}
+
 bool Stream::ReadFailed() const {
   return !ended_ && std::ferror(file_) != 0;
 }

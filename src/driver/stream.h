@@ -42,6 +42,13 @@ class Stream {
   /// Reads the bytes up to the next LF into `line`, without the LF; false
   /// when not a single byte came (the end of the data, or a read error).
   bool GetLine(std::string* line);
+  /// A text stream's next line when it lies whole in what the stream has
+  /// read ahead: its content (without the LF and a CR before it) in `line`,
+  /// and the bytes it takes, its line end included, as the result; 0 when
+  /// it does not (or in binary mode), and `GetLine` is to read it.
+  size_t PeekLine(std::string_view* line);
+  /// Steps over the `count` bytes of a line that `PeekLine` gave.
+  void SkipPeeked(size_t count) { textBegin_ += count; }
   /// True when reading stopped for another reason than the end of the data.
   bool ReadFailed() const;
 

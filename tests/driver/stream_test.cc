@@ -89,6 +89,21 @@ TEST(TextStreamTest, ReadsAlikeByBytesLinesAndBlocksAcrossItsBuffer) {
     for (std::string line; InFile.GetLine(&line);) lines += line + "\n";
     EXPECT_EQ(lines.substr(0, text.size()), text);
     EXPECT_LE(lines.size(), text.size() + 1);
+    // Lines taken where they lie when they can be, read otherwise.
+    testing::SetInput(bytes, StreamMode::TEXT);
+    std::string peeked;
+    for (;;) {
+      std::string_view line;
+      if (size_t taken = InFile.PeekLine(&line)) {
+        peeked += std::string(line) + "\n";
+        InFile.SkipPeeked(taken);
+        continue;
+      }
+      std::string read;
+      if (!InFile.GetLine(&read)) break;
+      peeked += read + "\n";
+    }
+    EXPECT_EQ(peeked, lines);
     testing::SetInput(bytes, StreamMode::TEXT);
     std::string blocks(bytes.size(), '\0');
     size_t got = 0;
