@@ -42,7 +42,11 @@ const std::array<NameSlot, NAME_SLOTS>& NameSlots() {
   static const std::array<NameSlot, NAME_SLOTS> slots = [] {
     std::array<NameSlot, NAME_SLOTS> made{};
     for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
-      uint32_t key = NameKey(row->name, std::strlen(row->name));
+      // The scan takes words of two or three characters; a name of another
+      // length is left to the compiler.
+      size_t length = std::strlen(row->name);
+      if (length < 2 || length > 3) continue;
+      uint32_t key = NameKey(row->name, length);
       size_t slot = SlotOf(key);
       while (made[slot].key != 0 && made[slot].key != key) slot = (slot + 1) % NAME_SLOTS;
       // The first row of a name wins, as in every lookup.
