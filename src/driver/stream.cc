@@ -1,5 +1,7 @@
 #include "driver/stream.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -29,10 +31,14 @@ Stream::Stream(Stream&& other) noexcept
       ended_(other.ended_),
       text_(std::move(other.text_)),
       textBegin_(std::exchange(other.textBegin_, 0)),
-      textEnd_(std::exchange(other.textEnd_, 0)) {}
+      textEnd_(std::exchange(other.textEnd_, 0)),
+      gathered_(std::move(other.gathered_)),
+      gatheredUsed_(std::exchange(other.gatheredUsed_, 0)),
+      gather_(std::exchange(other.gather_, -1)) {}
 
 Stream& Stream::operator=(Stream&& other) noexcept {
   if (this != &other) {
+    if (file_ != nullptr) FlushGathered();
     if (owned_ && file_ != nullptr) std::fclose(file_);
     file_ = std::exchange(other.file_, nullptr);
     mode_ = other.mode_;
@@ -41,11 +47,17 @@ Stream& Stream::operator=(Stream&& other) noexcept {
     text_ = std::move(other.text_);
     textBegin_ = std::exchange(other.textBegin_, 0);
     textEnd_ = std::exchange(other.textEnd_, 0);
+    gathered_ = std::move(other.gathered_);
+    gatheredUsed_ = std::exchange(other.gatheredUsed_, 0);
+    gather_ = std::exchange(other.gather_, -1);
   }
   return *this;
 }
 
+// What was gathered reaches the file also when the run ends early, so that
+// the output holds everything written before the end.
 Stream::~Stream() {
+  if (file_ != nullptr) FlushGathered();
   if (owned_ && file_ != nullptr) std::fclose(file_);
 }
 
@@ -130,7 +142,71 @@ bool Stream::ReadFailed() const {
   return !ended_ && std::ferror(file_) != 0;
 }
 
+bool Stream::Gathers() {
+  if (gather_ < 0) {
+    gather_ = isatty(fileno(file_)) ? 0 : 1;
+    if (gather_ == 1 && !gathered_) {
+      gathered_ = std::make_unique_for_overwrite<char[]>(TEXT_WRITE_BLOCK);
+    }
+  }
+  return gather_ == 1;
+}
+
+void Stream::FlushGathered() {
+  if (gatheredUsed_ > 0) std::fwrite(gathered_.get(), 1, gatheredUsed_, file_);
+  gatheredUsed_ = 0;
+}
+
+namespace {
+
+// Appends `count` bytes of text to `block` (of `capacity` bytes, `used` of
+// them taken), every LF as CR LF, handing a full block to `file`.
+void AppendText(std::FILE* file, char* block, size_t capacity, size_t& used, const char* text,
+                size_t count) {
+  // Most texts are the writer's short items: copied byte by byte, without
+  // the calls that pay off for longer ones.
+  constexpr size_t SHORT_TEXT = 32;
+  if (count <= SHORT_TEXT && capacity - used >= 2 * SHORT_TEXT) {
+    for (size_t i = 0; i < count; ++i) {
+      if (text[i] == '\n') block[used++] = '\r';
+      block[used++] = text[i];
+    }
+    return;
+  }
+  const char* end = text + count;
+  while (text < end) {
+    const void* lf = std::memchr(text, '\n', end - text);
+    const char* stop = lf != nullptr ? static_cast<const char*>(lf) : end;
+    while (text < stop) {
+      if (used == capacity) {
+        std::fwrite(block, 1, used, file);
+        used = 0;
+      }
+      size_t part = std::min<size_t>(stop - text, capacity - used);
+      std::memcpy(block + used, text, part);
+      used += part;
+      text += part;
+    }
+    if (lf != nullptr) {
+      if (capacity - used < 2) {
+        std::fwrite(block, 1, used, file);
+        used = 0;
+      }
+      block[used++] = '\r';
+      block[used++] = '\n';
+      ++text;
+    }
+  }
+}
+
+}  // namespace
+
 void Stream::PutByte(int byte) {
+  if (mode_ == StreamMode::TEXT && Gathers()) {
+    char c = static_cast<char>(byte);
+    AppendText(file_, gathered_.get(), TEXT_WRITE_BLOCK, gatheredUsed_, &c, 1);
+    return;
+  }
   if (mode_ == StreamMode::TEXT && byte == '\n') std::putc('\r', file_);
   std::putc(byte, file_);
 }
@@ -140,44 +216,31 @@ void Stream::Write(const void* bytes, size_t count) {
     std::fwrite(bytes, 1, count, file_);
     return;
   }
-  // Gathers the text with its CR LF line ends in blocks, so that the file
-  // is handed whole blocks instead of single bytes.
+  const char* text = static_cast<const char*>(bytes);
+  if (Gathers()) {
+    AppendText(file_, gathered_.get(), TEXT_WRITE_BLOCK, gatheredUsed_, text, count);
+    return;
+  }
+  // To a terminal the text goes at once, still handed over in blocks.
   char block[TEXT_WRITE_BLOCK];
   size_t used = 0;
-  const char* text = static_cast<const char*>(bytes);
-  const char* end = text + count;
-  while (text < end) {
-    const void* lf = std::memchr(text, '\n', end - text);
-    const char* stop = lf != nullptr ? static_cast<const char*>(lf) : end;
-    while (text < stop) {
-      if (used == sizeof block) {
-        std::fwrite(block, 1, used, file_);
-        used = 0;
-      }
-      size_t part = std::min<size_t>(stop - text, sizeof block - used);
-      std::memcpy(block + used, text, part);
-      used += part;
-      text += part;
-    }
-    if (lf != nullptr) {
-      if (sizeof block - used < 2) {
-        std::fwrite(block, 1, used, file_);
-        used = 0;
-      }
-      block[used++] = '\r';
-      block[used++] = '\n';
-      ++text;
-    }
-  }
+  AppendText(file_, block, sizeof block, used, text, count);
   if (used > 0) std::fwrite(block, 1, used, file_);
 }
 
+void Stream::WriteUnchanged(const void* bytes, size_t count) {
+  FlushGathered();
+  std::fwrite(bytes, 1, count, file_);
+}
+
 bool Stream::Close() {
+  FlushGathered();
   bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
   textBegin_ = textEnd_ = 0;
   ended_ = false;
+  gather_ = -1;
   return ok;
 }
 

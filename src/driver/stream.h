@@ -60,7 +60,7 @@ class Stream {
   std::string_view LineEnd() const { return mode_ == StreamMode::TEXT ? "\r\n" : "\n"; }
   /// Writes bytes as they are, in either mode: text whose line ends have
   /// been written as `LineEnd` already, handed to the file in one piece.
-  void WriteUnchanged(const void* bytes, size_t count) { std::fwrite(bytes, 1, count, file_); }
+  void WriteUnchanged(const void* bytes, size_t count);
 
   /// Flushes and closes the stream, a borrowed one too; false if any write
   /// failed.
@@ -70,6 +70,11 @@ class Stream {
   // Reads the next block of a text stream into `text_`, up to a Ctrl-Z;
   // false when nothing more came.
   bool FillText();
+  // True when text written is gathered in `gathered_`: for any file but a
+  // terminal, where it is to appear at once.
+  bool Gathers();
+  // Hands what was gathered to the file.
+  void FlushGathered();
 
   std::FILE* file_ = nullptr;
   StreamMode mode_ = StreamMode::BINARY;
@@ -80,6 +85,11 @@ class Stream {
   std::unique_ptr<unsigned char[]> text_;
   size_t textBegin_ = 0;  // the next byte to deliver
   size_t textEnd_ = 0;    // the end of what the block holds
+  // Text written to a file is gathered with its CR LF line ends and handed
+  // over a block at a time, instead of a call to the file per item.
+  std::unique_ptr<char[]> gathered_;
+  size_t gatheredUsed_ = 0;
+  int gather_ = -1;  // -1 until the first text written decides it
 };
 
 }  // namespace pincomp

@@ -1,7 +1,9 @@
 #include "driver/stream.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,34 @@ TEST(TextStreamTest, WritesLargeTextWithEveryLineEnd) {
   testing::SetOutput(StreamMode::TEXT);
   OutFile.Write(text);
   EXPECT_EQ(testing::TakeOutput(), expected);
+}
+
+TEST(TextStreamTest, KeepsTheOrderOfShortLongAndUnchangedWrites) {
+  testing::SetOutput(StreamMode::TEXT);
+  std::string long_text(70000, 'y');
+  OutFile.PutByte('a');
+  OutFile.Write("b\nc");
+  OutFile.PutByte('\n');
+  OutFile.Write(long_text + "\n");
+  OutFile.WriteUnchanged("d\r\n", 3);
+  OutFile.Write("e");
+  EXPECT_EQ(testing::TakeOutput(), "ab\r\nc\r\n" + long_text + "\r\nd\r\ne");
+}
+
+TEST(TextStreamTest, TextWrittenReachesTheFileWhenTheStreamGoesUnclosed) {
+  // As when an error ends the run: the stream is destroyed, not closed.
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  int copy = dup(fileno(file));
+  {
+    Stream stream(file, StreamMode::TEXT);
+    stream.Write("kept\n");
+  }
+  char bytes[16] = {};
+  ASSERT_EQ(lseek(copy, 0, SEEK_SET), 0);
+  EXPECT_EQ(read(copy, bytes, sizeof bytes), 6);
+  EXPECT_STREQ(bytes, "kept\r\n");
+  close(copy);
 }
 
 }  // namespace
