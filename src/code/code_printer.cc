@@ -86,6 +86,7 @@ void PrintLiteral(Opcode op, std::span<const uint8_t> operands) {
 
 void PrintCode(bool mayWrap) {
   PendingFactor = 1;
+  ExprPrinter expressions;  // shared by the runs of the sequence
   bool first_item = true;
   for (;;) {
     const std::span<const uint8_t> rest = CodePtr.Rest();
@@ -102,7 +103,7 @@ void PrintCode(bool mayWrap) {
     const Opcode op = info->opcode;
     if (info->kind == OpcodeClass::PUSH) {
       // The run is one item, however long; it checks its own bytes.
-      PutItem(ExprText());
+      PutItem(expressions.Print());
     } else {
       const size_t length = InstructionLength(rest, 0);
       if (length == 0) InvalidItem();

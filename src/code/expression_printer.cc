@@ -1,9 +1,10 @@
 #include "code/expression_printer.h"
 
+#include <charconv>
 #include <cstdint>
 #include <span>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "code/code_cursor.h"
@@ -16,16 +17,6 @@
 namespace pincomp {
 namespace {
 
-// One operand of the run, as text, with the instruction that made its top
-// level: PUSH_PARAM for a name, PUSH_L_DEC or PUSH_L_HEX for a constant of
-// any width, the operator for an operation, the output for a finished run.
-// Only a chaining operator looks at it, to join a left operand made by the
-// same operator into one pair of parentheses.
-struct ExprItem {
-  std::string text;
-  Opcode op;
-};
-
 [[noreturn]] void InvalidRun() {
   Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 4)");
 }
@@ -36,73 +27,68 @@ uint32_t LittleEndian(std::span<const uint8_t> bytes) {
   return value;
 }
 
-// A constant in the base it was written in. Only a four-byte decimal
-// constant is signed.
-ExprItem Constant(Opcode push, std::span<const uint8_t> operand) {
+template <typename Number>
+void AppendNumber(std::string& text, Number value, int base) {
+  char digits[16];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value, base);
+  text.append(digits, end.ptr);
+}
+
+// A constant in the base it was written in (hexadecimal in lower case, after
+// 0x); only a four-byte decimal constant is signed. Returns the instruction
+// that stands for the operand: PUSH_L_DEC or PUSH_L_HEX for any width.
+Opcode AppendConstant(std::string& text, Opcode push, std::span<const uint8_t> operand) {
   const uint32_t value = LittleEndian(operand);
   for (const PushWidth& width : PushWidths) {
     if (push == width.hex) {
-      return {Format("0x%lx", static_cast<unsigned long>(value)), Opcode::PUSH_L_HEX};
+      text += "0x";
+      AppendNumber(text, value, 16);
+      return Opcode::PUSH_L_HEX;
     }
     if (push != width.decimal) continue;
     if (width.bytes == 4) {
-      return {Format("%ld", static_cast<long>(static_cast<int32_t>(value))), Opcode::PUSH_L_DEC};
+      AppendNumber(text, static_cast<int32_t>(value), 10);
+    } else {
+      AppendNumber(text, value, 10);
     }
-    return {Format("%lu", static_cast<unsigned long>(value)), Opcode::PUSH_L_DEC};
+    return Opcode::PUSH_L_DEC;
   }
   InvalidRun();
 }
 
-ExprItem Parameter(uint8_t number) {
+void AppendParameter(std::string& text, uint8_t number) {
   const char* name = NameOf(number, OperandNames);
   if (name == nullptr) Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 3)");
-  std::string text = name;
-  StrLower(text.data());
-  return {std::move(text), Opcode::PUSH_PARAM};
+  const size_t begin = text.size();
+  text += name;
+  StrLower(text.data() + begin);
 }
 
-// The keyword and blank that an output instruction puts before its operand.
-std::string OutputKeyword(Opcode output, std::span<const uint8_t> operand) {
-  // DEC and the character '0' + the digit count: DEC3 for 3.
+// The keyword that an output instruction puts before its operand: for DEC,
+// DEC and the character '0' + the digit count (DEC3 for 3), made in `dec`.
+std::string_view OutputKeyword(Opcode output, std::span<const uint8_t> operand, char (&dec)[4]) {
   if (output == Opcode::OUT_DEC) {
-    return std::string("DEC") + static_cast<char>('0' + operand[0]) + ' ';
+    dec[0] = 'D';
+    dec[1] = 'E';
+    dec[2] = 'C';
+    dec[3] = static_cast<char>('0' + operand[0]);
+    return {dec, sizeof dec};
   }
   const char* keyword = NameOf(ByteOf(output), OutputKeywords);
   if (keyword == nullptr) InvalidRun();
-  return std::string(keyword) + ' ';
-}
-
-// Every operation stands in parentheses; a chaining operator that meets a
-// left operand of its own kind extends that operand's group instead.
-void Join(ExprItem& left, ExprItem&& right, Opcode op) {
-  const OperatorRow* row = FindOperator(op);
-  if (row == nullptr) InvalidRun();
-  if (left.op == op && row->use == OperatorUse::CHAIN) {
-    left.text.pop_back();  // the closing parenthesis of the group
-    left.text += row->text;
-    left.text += right.text;
-  } else if (right.text.size() > left.text.size()) {
-    // Built in the longer text, so that a deeply right-nested run does not
-    // copy its inner text anew at every level.
-    right.text.insert(0, "(" + left.text + row->text);
-    left.text = std::move(right.text);
-  } else {
-    left.text.insert(0, 1, '(');
-    left.text += row->text;
-    left.text += right.text;
-  }
-  left.text += ')';
-  left.op = op;
+  return keyword;
 }
 
 }  // namespace
 
-std::string ExprText() {
-  // Grows as far as the run needs: a right-nested expression keeps one
-  // operand per level waiting.
-  std::vector<ExprItem> stack;
-  std::string result;
-  do {
+std::string_view ExprPrinter::Print() {
+  // The operands that wait in the run, each one's text a stretch of `text_`;
+  // the stretches follow each other in the order of the stack, so that an
+  // operation joins the top two where they stand. A right-nested expression
+  // keeps one operand per level waiting.
+  text_.clear();
+  pending_.clear();
+  for (;;) {
     const std::span<const uint8_t> rest = CodePtr.Rest();
     const size_t length = InstructionLength(rest, 0);
     if (length == 0) InvalidRun();
@@ -111,38 +97,75 @@ std::string ExprText() {
     const std::span<const uint8_t> operand = rest.subspan(1, length - 1);
     if (info.kind != OpcodeClass::END) CodePtr.Advance(length);
     switch (info.kind) {
-      case OpcodeClass::PUSH:
-        stack.push_back(op == Opcode::PUSH_PARAM ? Parameter(operand[0]) : Constant(op, operand));
+      case OpcodeClass::PUSH: {
+        const size_t begin = text_.size();
+        if (op == Opcode::PUSH_PARAM) {
+          AppendParameter(text_, operand[0]);
+          pending_.push_back({begin, Opcode::PUSH_PARAM});
+        } else {
+          pending_.push_back({begin, AppendConstant(text_, op, operand)});
+        }
         break;
+      }
       case OpcodeClass::BINARY: {
-        if (stack.size() < 2) InvalidRun();
-        ExprItem right = std::move(stack.back());
-        stack.pop_back();
-        Join(stack.back(), std::move(right), op);
+        if (pending_.size() < 2) InvalidRun();
+        const OperatorRow* row = FindOperator(op);
+        if (row == nullptr) InvalidRun();
+        const size_t right = pending_.back().begin;
+        pending_.pop_back();
+        Operand& left = pending_.back();
+        // Every operation stands in parentheses; a chaining operator that
+        // meets a left operand of its own kind extends that operand's group
+        // instead, in place of the group's closing parenthesis.
+        if (left.op == op && row->use == OperatorUse::CHAIN) {
+          text_.replace(right - 1, 1, row->text);
+        } else {
+          text_.insert(right, row->text);
+          text_.insert(left.begin, 1, '(');
+        }
+        text_ += ')';
+        left.op = op;
         break;
       }
       case OpcodeClass::UNARY:
-        if (stack.empty()) InvalidRun();
-        stack.back().text.insert(0, OperatorText(op));
-        stack.back().op = op;
+        if (pending_.empty()) InvalidRun();
+        text_.insert(pending_.back().begin, OperatorText(op));
+        pending_.back().op = op;
         break;
-      case OpcodeClass::OUTPUT:
-        if (stack.empty()) InvalidRun();
-        result = OutputKeyword(op, operand) + stack.back().text;
-        stack.pop_back();
-        break;
-      case OpcodeClass::END:
+      case OpcodeClass::OUTPUT: {
+        if (pending_.empty()) InvalidRun();
+        char dec[4];
+        const std::string_view keyword = OutputKeyword(op, operand, dec);
+        const size_t begin = pending_.back().begin;
+        pending_.pop_back();
+        // Only the output that takes the last operand gives the run's text.
+        if (!pending_.empty()) {
+          text_.resize(begin);
+          break;
+        }
+        text_.insert(0, 1, ' ');
+        text_.insert(0, keyword);
+        return text_;
+      }
+      case OpcodeClass::END: {
         // END stays where it is; each pending operand is popped from it in
         // turn, and the bottom one is the text of the run.
-        if (stack.empty()) InvalidRun();
-        result = std::move(stack.back().text);
-        stack.pop_back();
+        if (pending_.empty()) InvalidRun();
+        const size_t begin = pending_.back().begin;
+        pending_.pop_back();
+        if (pending_.empty()) return text_;
+        text_.resize(begin);
         break;
+      }
       default:
         InvalidRun();
     }
-  } while (!stack.empty());
-  return result;
+  }
+}
+
+std::string ExprText() {
+  ExprPrinter printer;
+  return std::string(printer.Print());
 }
 
 }  // namespace pincomp

@@ -1,7 +1,12 @@
 #ifndef PINCOMP_CODE_EXPRESSION_PRINTER_H_
 #define PINCOMP_CODE_EXPRESSION_PRINTER_H_
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "code/instruction_set.h"
 
 namespace pincomp {
 
@@ -14,6 +19,29 @@ namespace pincomp {
 /// (a byte that cannot stand in a run, an operator without its operands, or
 /// a run that passes the end of its sequence), status 205.
 std::string ExprText();
+
+/// Prints runs as `ExprText` does, into storage of its own that the runs of
+/// one sequence share, so that a run costs no allocation once the storage
+/// has grown to the longest.
+class ExprPrinter {
+ public:
+  /// The text of the run at `CodePtr`, as `ExprText` gives it; valid until
+  /// the next `Print`.
+  std::string_view Print();
+
+ private:
+  // An operand that waits in the run: where its text begins in `text_`, and
+  // the instruction that made its top level (PUSH_PARAM for a name,
+  // PUSH_L_DEC or PUSH_L_HEX for a constant of any width, the operator for
+  // an operation). Only a chaining operator looks at it, to join a left
+  // operand made by the same operator into one pair of parentheses.
+  struct Operand {
+    size_t begin;
+    Opcode op;
+  };
+  std::string text_;
+  std::vector<Operand> pending_;
+};
 
 }  // namespace pincomp
 
