@@ -11,6 +11,7 @@
 #include "code/vocabulary.h"
 #include "driver/command_line.h"
 #include "driver/diagnostics.h"
+#include "driver/format.h"
 #include "driver/text_writer.h"
 #include "model/name_table.h"
 
@@ -60,19 +61,19 @@ void PrintLiteral(Opcode op, std::span<const uint8_t> operands) {
       return;
     case Opcode::LIT_NAMED:
       if (const char* name = NameOf(byte, ControlCharNames)) {
-        PutText("%s", name);
+        PutItem(name);
       } else {
-        PutText("0x%.2X", byte);
+        PutItem(NumberText(byte, 16, 2, "0x"));
       }
       return;
     case Opcode::LIT_DEC:
-      PutText("%d", byte);
+      PutItem(NumberText(byte));
       return;
     case Opcode::LIT_HEX:
-      PutText("0x%.2X", byte);
+      PutItem(NumberText(byte, 16, 2, "0x"));
       return;
     case Opcode::LIT_OCT:
-      PutText("0%o", byte);
+      PutItem(NumberText(byte, 8, 1, "0"));
       return;
     case Opcode::LIT_CTRL:
       PutItem(std::string{'^', static_cast<char>(byte + 64)});
@@ -111,7 +112,7 @@ void PrintCode(bool mayWrap) {
       CodePtr.Advance(length);
       switch (info->kind) {
         case OpcodeClass::REP:
-          PutText("REP%d", operands[0] + 1);
+          PutItem(NumberText(operands[0] + 1, 10, 1, "REP"));
           break;
         case OpcodeClass::POSITION:
           PrintPositionReference(op, operands);

@@ -19,4 +19,20 @@ std::string VFormat(const char* format, va_list args) {
   return text;
 }
 
+NumberText::NumberText(long value, int base, int digits, std::string_view prefix) {
+  prefix = prefix.substr(0, MAX_PREFIX);
+  size_ = prefix.copy(text_, prefix.size());
+  if (value < 0) text_[size_++] = '-';
+  // The digits are made from the last one backwards, then put in place.
+  char reversed[MAX_DIGITS];
+  size_t count = 0;
+  unsigned long magnitude = value < 0 ? 0 - static_cast<unsigned long>(value) : value;
+  do {
+    reversed[count++] = "0123456789ABCDEF"[magnitude % base];
+    magnitude /= base;
+  } while (magnitude != 0);
+  while (count < static_cast<size_t>(digits) && count < MAX_DIGITS) reversed[count++] = '0';
+  while (count > 0) text_[size_++] = reversed[--count];
+}
+
 }  // namespace pincomp

@@ -2,12 +2,34 @@
 #define PINCOMP_DRIVER_FORMAT_H_
 
 #include <cstdarg>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace pincomp {
 
 /// The text that a printf-style `format` gives with `args`, of any length.
 std::string VFormat(const char* format, va_list args);
+
+/// The text of a number, held in place: an item that is a plain number is
+/// made without the work of a format.
+class NumberText {
+ public:
+  /// `prefix` (of at most 8 bytes) and the text that printf gives for
+  /// `value` in `base` (2 to 16) with at least `digits` digits (at most 64)
+  /// and letters in upper case: "0x%.2X" of a byte is NumberText(byte, 16,
+  /// 2, "0x"), "%ld" is NumberText(value). A negative value gets a minus
+  /// sign after the prefix, as in decimal.
+  explicit NumberText(long value, int base = 10, int digits = 1, std::string_view prefix = {});
+
+  operator std::string_view() const { return {text_, size_}; }
+
+ private:
+  static constexpr size_t MAX_PREFIX = 8;
+  static constexpr size_t MAX_DIGITS = 64;  // 64 binary digits of a long
+  char text_[MAX_PREFIX + 1 + MAX_DIGITS];
+  size_t size_ = 0;
+};
 
 }  // namespace pincomp
 
