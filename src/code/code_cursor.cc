@@ -1,7 +1,5 @@
 #include "code/code_cursor.h"
 
-#include <algorithm>
-
 #include "model/pool_view.h"
 
 namespace pincomp {
@@ -22,16 +20,6 @@ CodeCursor CodeCursor::InBytes(std::span<const uint8_t> bytes) {
   cursor.fixed_ = bytes.data();
   cursor.size_ = bytes.size();
   return cursor;
-}
-
-std::span<const uint8_t> CodeCursor::Rest() const {
-  if (size_ == 0) return {};
-  const uint8_t* start = fixed_ != nullptr ? fixed_ : Pool + begin_;
-  return {start + position_, size_ - position_};
-}
-
-void CodeCursor::Advance(size_t count) {
-  position_ = std::min(size_, position_ + count);
 }
 
 }  // namespace pincomp

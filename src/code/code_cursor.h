@@ -1,6 +1,7 @@
 #ifndef PINCOMP_CODE_CODE_CURSOR_H_
 #define PINCOMP_CODE_CODE_CURSOR_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -24,9 +25,13 @@ class CodeCursor {
 
   /// The bytes from the cursor to the end of the sequence; valid until the
   /// next append to the pool.
-  std::span<const uint8_t> Rest() const;
+  std::span<const uint8_t> Rest() const {
+    if (size_ == 0) return {};
+    const uint8_t* start = fixed_ != nullptr ? fixed_ : Pool + begin_;
+    return {start + position_, size_ - position_};
+  }
   /// Steps over `count` bytes (at most to the end of the sequence).
-  void Advance(size_t count);
+  void Advance(size_t count) { position_ = std::min(size_, position_ + count); }
   /// The cursor's distance from the start of the sequence.
   size_t Offset() const { return position_; }
 

@@ -21,12 +21,6 @@ void CheckOperands(Opcode opcode, size_t operands) {
 
 }  // namespace
 
-void Emit(Opcode opcode, std::initializer_list<uint8_t> operands) {
-  CheckOperands(opcode, operands.size());
-  CodeByte(ByteOf(opcode));
-  for (uint8_t operand : operands) CodeByte(operand);
-}
-
 void EmitLiteral(Opcode opcode, uint8_t byte) {
   const InstructionInfo* info = FindInstruction(ByteOf(opcode));
   if (info == nullptr || info->kind != OpcodeClass::LITERAL || opcode == Opcode::LIT_STRING) {

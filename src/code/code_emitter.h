@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "code/instruction_set.h"
+#include "driver/diagnostics.h"
+#include "model/pool.h"
 
 namespace pincomp {
 
@@ -13,8 +15,14 @@ namespace pincomp {
 // CodeByte and DataByte, each checked against the instruction set: an
 // instruction with the wrong number of operands is "Internal error 8".
 
-/// Emits `opcode` and its operand bytes.
-void Emit(Opcode opcode, std::initializer_list<uint8_t> operands = {});
+/// Emits `opcode` and its operand bytes. Inline, so that the check of an
+/// opcode known where it is emitted is settled when the program is built.
+inline void Emit(Opcode opcode, std::initializer_list<uint8_t> operands = {}) {
+  const InstructionInfo* info = FindInstruction(ByteOf(opcode));
+  if (info == nullptr || info->operandBytes != operands.size()) InternalError(8);
+  CodeByte(ByteOf(opcode));
+  for (uint8_t operand : operands) CodeByte(operand);
+}
 
 /// Emits a one-byte literal (LIT_QUOTED to LIT_CTRL): the opcode as an
 /// instruction byte, `byte` as the data byte it outputs.

@@ -1,6 +1,7 @@
 #ifndef PINCOMP_CODE_INSTRUCTION_SET_H_
 #define PINCOMP_CODE_INSTRUCTION_SET_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -84,16 +85,94 @@ struct InstructionInfo {
 
 /// The instructions in opcode order; one row per opcode of `Opcode`, in the
 /// same order. Every reader and writer of code takes operand layouts from
-/// here.
-extern const InstructionInfo InstructionSet[42];
+/// here. The table is a constant of the build, so that an instruction whose
+/// opcode is known where it is emitted is checked when the program is built.
+// clang-format off
+inline constexpr InstructionInfo InstructionSet[] = {
+    // opcode             name           operand bytes  class
+    {Opcode::END,         "END",         0, OpcodeClass::END},
+    {Opcode::REP,         "REP",         1, OpcodeClass::REP},
+    {Opcode::OLD_L,       "OLD_L",       1, OpcodeClass::POSITION},
+    {Opcode::OLD_H,       "OLD_H",       1, OpcodeClass::POSITION},
+    {Opcode::OLD_LH,      "OLD_LH",      2, OpcodeClass::POSITION},
+    {Opcode::OLD_HL,      "OLD_HL",      2, OpcodeClass::POSITION},
+    {Opcode::OLD_DEC,     "OLD_DEC",     3, OpcodeClass::POSITION},
+    {Opcode::OLD_FACTOR,  "OLD_FACTOR",  1, OpcodeClass::FACTOR},
+    {Opcode::PUSH_PARAM,  "PUSH_PARAM",  1, OpcodeClass::PUSH},
+    {Opcode::PUSH_B_DEC,  "PUSH_B_DEC",  1, OpcodeClass::PUSH},
+    {Opcode::PUSH_B_HEX,  "PUSH_B_HEX",  1, OpcodeClass::PUSH},
+    {Opcode::PUSH_W_DEC,  "PUSH_W_DEC",  2, OpcodeClass::PUSH},
+    {Opcode::PUSH_W_HEX,  "PUSH_W_HEX",  2, OpcodeClass::PUSH},
+    {Opcode::PUSH_L_DEC,  "PUSH_L_DEC",  4, OpcodeClass::PUSH},
+    {Opcode::PUSH_L_HEX,  "PUSH_L_HEX",  4, OpcodeClass::PUSH},
+    {Opcode::ADD,         "ADD",         0, OpcodeClass::BINARY},
+    {Opcode::SUB,         "SUB",         0, OpcodeClass::BINARY},
+    {Opcode::MUL,         "MUL",         0, OpcodeClass::BINARY},
+    {Opcode::DIV,         "DIV",         0, OpcodeClass::BINARY},
+    {Opcode::MOD,         "MOD",         0, OpcodeClass::BINARY},
+    {Opcode::NEG,         "NEG",         0, OpcodeClass::UNARY},
+    {Opcode::AND,         "AND",         0, OpcodeClass::BINARY},
+    {Opcode::OR,          "OR",          0, OpcodeClass::BINARY},
+    {Opcode::XOR,         "XOR",         0, OpcodeClass::BINARY},
+    {Opcode::NOT,         "NOT",         0, OpcodeClass::UNARY},
+    {Opcode::SHR,         "SHR",         0, OpcodeClass::BINARY},
+    {Opcode::SHL,         "SHL",         0, OpcodeClass::BINARY},
+    {Opcode::LESS,        "LESS",        0, OpcodeClass::BINARY},
+    {Opcode::EQUAL,       "EQUAL",       0, OpcodeClass::BINARY},
+    {Opcode::OUT_BYTE,    "OUT_BYTE",    0, OpcodeClass::OUTPUT},
+    {Opcode::OUT_DEC,     "OUT_DEC",     1, OpcodeClass::OUTPUT},
+    {Opcode::OUT_WORD_LH, "OUT_WORD_LH", 0, OpcodeClass::OUTPUT},
+    {Opcode::OUT_WORD_HL, "OUT_WORD_HL", 0, OpcodeClass::OUTPUT},
+    {Opcode::OUT_LONG_LH, "OUT_LONG_LH", 0, OpcodeClass::OUTPUT},
+    {Opcode::OUT_LONG_HL, "OUT_LONG_HL", 0, OpcodeClass::OUTPUT},
+    {Opcode::LIT_STRING,  "LIT_STRING",  1, OpcodeClass::LITERAL},
+    {Opcode::LIT_QUOTED,  "LIT_QUOTED",  1, OpcodeClass::LITERAL},
+    {Opcode::LIT_NAMED,   "LIT_NAMED",   1, OpcodeClass::LITERAL},
+    {Opcode::LIT_DEC,     "LIT_DEC",     1, OpcodeClass::LITERAL},
+    {Opcode::LIT_HEX,     "LIT_HEX",     1, OpcodeClass::LITERAL},
+    {Opcode::LIT_OCT,     "LIT_OCT",     1, OpcodeClass::LITERAL},
+    {Opcode::LIT_CTRL,    "LIT_CTRL",    1, OpcodeClass::LITERAL},
+};
+// clang-format on
+
+namespace instruction_set_detail {
+
+// The row of each opcode byte in `InstructionSet`, or -1 for a byte that is
+// no opcode; the first row wins where two would share a byte.
+inline constexpr std::array<int8_t, 256> ROW_OF_BYTE = [] {
+  std::array<int8_t, 256> rows{};
+  rows.fill(-1);
+  for (size_t row = 0; row < std::size(InstructionSet); ++row) {
+    const uint8_t byte = ByteOf(InstructionSet[row].opcode);
+    if (rows[byte] < 0) rows[byte] = static_cast<int8_t>(row);
+  }
+  return rows;
+}();
+
+}  // namespace instruction_set_detail
 
 /// The row of `byte`, or null when it is no opcode.
-const InstructionInfo* FindInstruction(uint8_t byte);
+constexpr const InstructionInfo* FindInstruction(uint8_t byte) {
+  const int row = instruction_set_detail::ROW_OF_BYTE[byte];
+  return row < 0 ? nullptr : &InstructionSet[row];
+}
 
 /// The length of the instruction that begins at `position` of `code`, its
 /// operands included; 0 when the byte there is no opcode or the instruction
 /// runs past the end of `code`.
-size_t InstructionLength(std::span<const uint8_t> code, size_t position);
+constexpr size_t InstructionLength(std::span<const uint8_t> code, size_t position) {
+  if (position >= code.size()) return 0;
+  const InstructionInfo* info = FindInstruction(code[position]);
+  if (info == nullptr) return 0;
+  size_t length = 1 + size_t{info->operandBytes};
+  // A string's length operand counts the bytes that follow it.
+  if (info->opcode == Opcode::LIT_STRING) {
+    if (code.size() - position < length) return 0;
+    length += code[position + 1];
+  }
+  if (code.size() - position < length) return 0;
+  return length;
+}
 
 }  // namespace pincomp
 
