@@ -11,10 +11,8 @@ namespace {
 
 constexpr int CTRL_Z = 26;
 
-// Bytes that a text stream reads at a time, and that a text write gathers
-// before it hands them to the file.
+// Bytes that a text stream reads at a time.
 constexpr size_t TEXT_READ_BLOCK = 65536;
-constexpr size_t TEXT_WRITE_BLOCK = 65536;
 
 }  // namespace
 
@@ -163,16 +161,6 @@ namespace {
 // them taken), every LF as CR LF, handing a full block to `file`.
 void AppendText(std::FILE* file, char* block, size_t capacity, size_t& used, const char* text,
                 size_t count) {
-  // Most texts are the writer's short items: copied byte by byte, without
-  // the calls that pay off for longer ones.
-  constexpr size_t SHORT_TEXT = 32;
-  if (count <= SHORT_TEXT && capacity - used >= 2 * SHORT_TEXT) {
-    for (size_t i = 0; i < count; ++i) {
-      if (text[i] == '\n') block[used++] = '\r';
-      block[used++] = text[i];
-    }
-    return;
-  }
   const char* end = text + count;
   while (text < end) {
     const void* lf = std::memchr(text, '\n', end - text);
@@ -201,7 +189,7 @@ void AppendText(std::FILE* file, char* block, size_t capacity, size_t& used, con
 
 }  // namespace
 
-void Stream::PutByte(int byte) {
+void Stream::PutAnyByte(int byte) {
   if (mode_ == StreamMode::TEXT && Gathers()) {
     char c = static_cast<char>(byte);
     AppendText(file_, gathered_.get(), TEXT_WRITE_BLOCK, gatheredUsed_, &c, 1);
@@ -211,7 +199,7 @@ void Stream::PutByte(int byte) {
   std::putc(byte, file_);
 }
 
-void Stream::Write(const void* bytes, size_t count) {
+void Stream::WriteAny(const void* bytes, size_t count) {
   if (mode_ == StreamMode::BINARY) {
     std::fwrite(bytes, 1, count, file_);
     return;

@@ -52,8 +52,28 @@ class Stream {
   /// True when reading stopped for another reason than the end of the data.
   bool ReadFailed() const;
 
-  void PutByte(int byte);
-  void Write(const void* bytes, size_t count);
+  void PutByte(int byte) {
+    // Most bytes of text are no line end and find room where text is
+    // gathered: they take it inline, without the general write.
+    if (gather_ == 1 && byte != '\n' && gatheredUsed_ < TEXT_WRITE_BLOCK) {
+      gathered_[gatheredUsed_++] = static_cast<char>(byte);
+      return;
+    }
+    PutAnyByte(byte);
+  }
+  void Write(const void* bytes, size_t count) {
+    // Most texts are the writer's short items: where text is gathered and
+    // they find room, they are copied inline, every LF as CR LF.
+    if (gather_ == 1 && count <= SHORT_TEXT && TEXT_WRITE_BLOCK - gatheredUsed_ >= 2 * count) {
+      const char* text = static_cast<const char*>(bytes);
+      for (size_t i = 0; i < count; ++i) {
+        if (text[i] == '\n') gathered_[gatheredUsed_++] = '\r';
+        gathered_[gatheredUsed_++] = text[i];
+      }
+      return;
+    }
+    WriteAny(bytes, count);
+  }
   void Write(std::string_view text) { Write(text.data(), text.size()); }
   /// What a line end becomes in the file: CR LF for a text stream, LF for
   /// a binary one.
@@ -67,6 +87,13 @@ class Stream {
   bool Close();
 
  private:
+  // Bytes that a text write gathers before it hands them to the file, and
+  // the longest text that is copied byte by byte.
+  static constexpr size_t TEXT_WRITE_BLOCK = 65536;
+  static constexpr size_t SHORT_TEXT = 32;
+
+  void PutAnyByte(int byte);
+  void WriteAny(const void* bytes, size_t count);
   // Reads the next block of a text stream into `text_`, up to a Ctrl-Z;
   // false when nothing more came.
   bool FillText();
