@@ -191,11 +191,10 @@ size_t CopyWord(char* dest, size_t size, const char* source) {
   if (size == 0) return 0;
   size_t length = 0;
   while (length + 1 < size && !IsItemEnd(source[length])) {
-    dest[length] = source[length];
+    dest[length] = AsciiUpper(source[length]);
     ++length;
   }
   dest[length] = '\0';
-  StrUpper(dest);
   return length;
 }
 

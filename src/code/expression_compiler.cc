@@ -47,12 +47,11 @@ void CompileName() {
   char name[MAX_OPERAND_NAME_LENGTH + 1];
   size_t length = 0;
   while (length < MAX_OPERAND_NAME_LENGTH && IsNameCharacter(ScanPtr[length])) {
-    name[length] = ScanPtr[length];
+    name[length] = AsciiUpper(ScanPtr[length]);
     ++length;
   }
   name[length] = '\0';
   ScanPtr += length;
-  StrUpper(name);
   int16_t parameter;
   if (!LookupName(name, OperandNames, &parameter)) LineError("Invalid operand");
   Emit(PUSH_PARAM, {static_cast<uint8_t>(parameter)});

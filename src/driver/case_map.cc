@@ -10,13 +10,6 @@
 namespace pincomp {
 namespace {
 
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-}
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
-}
-
 // A multibyte locale: each well-formed character is upper-cased and replaced
 // only when its upper-case form takes as many bytes as it does.
 void UpperMultibyte(char* text) {
