@@ -67,23 +67,18 @@ void CodeBegin(PoolRef* ref) {
   CodeCount = 0;
 }
 
-void CodeByte(uint8_t byte) {
+void AnyCodeByte(uint8_t byte) {
   if (LiteralsToOutput()) return;
   ++CodeCount;
-  // Most bytes find room, and take it without the general append.
-  if (PoolUsed < PoolCapacity) {
-    Pool[PoolUsed++] = byte;
-    return;
-  }
   PoolAppend(&byte, 1);
 }
 
-void DataByte(uint8_t byte) {
+void AnyDataByte(uint8_t byte) {
   if (LiteralsToOutput()) {
     OutFile.PutByte(byte);
     return;
   }
-  CodeByte(byte);
+  AnyCodeByte(byte);
 }
 
 void CodeEnd(PoolRef* ref) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "driver/command_line.h"
+
 namespace pincomp {
 
 /// A value in the pool: length (a text's counts its zero byte, a code
@@ -41,13 +43,33 @@ char* PoolTextToEdit(uint16_t offset);
 /// end as offset; `CodeCount` becomes 0.
 void CodeBegin(PoolRef* ref);
 
+/// The general forms of `CodeByte` and `DataByte`, for a byte that does not
+/// simply take room that the pool has.
+void AnyCodeByte(uint8_t byte);
+void AnyDataByte(uint8_t byte);
+
 /// Emits an instruction byte; it is dropped where literal bytes go to the
 /// output file.
-void CodeByte(uint8_t byte);
+inline void CodeByte(uint8_t byte) {
+  // Most bytes go to the pool and find room there: they take it inline.
+  if (CurrentCommand->literals == LiteralSink::POOL && PoolUsed < PoolCapacity) {
+    ++CodeCount;
+    Pool[PoolUsed++] = byte;
+    return;
+  }
+  AnyCodeByte(byte);
+}
 
 /// Emits a literal data byte; it goes straight to `OutFile` where the
 /// command says so.
-void DataByte(uint8_t byte);
+inline void DataByte(uint8_t byte) {
+  if (CurrentCommand->literals == LiteralSink::POOL && PoolUsed < PoolCapacity) {
+    ++CodeCount;
+    Pool[PoolUsed++] = byte;
+    return;
+  }
+  AnyDataByte(byte);
+}
 
 /// Ends the code sequence begun by `CodeBegin`: emits END and stores
 /// `CodeCount` as `ref`'s length (if given).
