@@ -36,25 +36,32 @@ size_t SlotOf(const NameIndex& index, NameTable table, const char* name) {
   return slot;
 }
 
-// The index of `table`, made on its first lookup; null for a table too
-// large for an index, or when every index is taken.
-const NameIndex* IndexOf(NameTable table) {
-  static std::array<NameTable, INDEXED_TABLES> tables{};
-  static std::array<NameIndex, INDEXED_TABLES> indexes;
-  static std::array<bool, INDEXED_TABLES> too_large{};
-  // A table's place is found from its address, so that the tables that
-  // take turns (one word tried in several) each come first where they are.
-  size_t start = (reinterpret_cast<uintptr_t>(table) >> 4) % INDEXED_TABLES;
+// The tables indexed so far, each at the place that its address gives it
+// (or the next free one), so that the tables that take turns (one word tried
+// in several) each come first where they are.
+std::array<NameTable, INDEXED_TABLES> IndexedTables{};
+std::array<NameIndex, INDEXED_TABLES> Indexes;
+std::array<bool, INDEXED_TABLES> TooLarge{};
+
+size_t HomeOf(NameTable table) {
+  return (reinterpret_cast<uintptr_t>(table) >> 4) % INDEXED_TABLES;
+}
+
+// The index of `table` when it is not at its own place: found further on,
+// or made on the table's first lookup; null for a table too large for an
+// index, or when every index is taken.
+const NameIndex* FindOrMakeIndex(NameTable table) {
+  const size_t start = HomeOf(table);
   for (size_t probe = 0; probe < INDEXED_TABLES; ++probe) {
     size_t i = (start + probe) % INDEXED_TABLES;
-    if (tables[i] == table) return too_large[i] ? nullptr : &indexes[i];
-    if (tables[i] != nullptr) continue;
-    tables[i] = table;
+    if (IndexedTables[i] == table) return TooLarge[i] ? nullptr : &Indexes[i];
+    if (IndexedTables[i] != nullptr) continue;
+    IndexedTables[i] = table;
     size_t rows = 0;
     while (table[rows].name != nullptr) ++rows;
-    too_large[i] = rows > INDEXED_ROWS;
-    if (too_large[i]) return nullptr;
-    NameIndex& index = indexes[i];
+    TooLarge[i] = rows > INDEXED_ROWS;
+    if (TooLarge[i]) return nullptr;
+    NameIndex& index = Indexes[i];
     index.rows.fill(-1);
     index.byValue.fill(-1);
     for (size_t row = 0; row < rows; ++row) {
@@ -68,6 +75,13 @@ const NameIndex* IndexOf(NameTable table) {
     return &index;
   }
   return nullptr;
+}
+
+// The index of `table`; most tables stand at their own place.
+inline const NameIndex* IndexOf(NameTable table) {
+  const size_t home = HomeOf(table);
+  if (IndexedTables[home] == table && !TooLarge[home]) return &Indexes[home];
+  return FindOrMakeIndex(table);
 }
 
 }  // namespace
