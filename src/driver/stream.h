@@ -66,10 +66,13 @@ class Stream {
     // they find room, they are copied inline, every LF as CR LF.
     if (gather_ == 1 && count <= SHORT_TEXT && TEXT_WRITE_BLOCK - gatheredUsed_ >= 2 * count) {
       const char* text = static_cast<const char*>(bytes);
+      char* const block = gathered_.get();
+      size_t used = gatheredUsed_;
       for (size_t i = 0; i < count; ++i) {
-        if (text[i] == '\n') gathered_[gatheredUsed_++] = '\r';
-        gathered_[gatheredUsed_++] = text[i];
+        if (text[i] == '\n') block[used++] = '\r';
+        block[used++] = text[i];
       }
+      gatheredUsed_ = used;
       return;
     }
     WriteAny(bytes, count);
