@@ -9,31 +9,28 @@ namespace {
 
 // Every word of every text that is read is looked up, most of them in more
 // than one vocabulary, and every byte that is printed by its name, so each
-// vocabulary gets an index of its names (hashed) and of its values 0 to 255
-// on its first lookup. A name or value that several rows share is indexed by
-// its first row only, so a lookup finds what a scan from the first row finds.
-constexpr size_t INDEX_SLOTS = 128;               // a power of two
-constexpr size_t INDEXED_ROWS = INDEX_SLOTS / 2;  // larger tables are scanned
+// vocabulary gets an index on its first lookup: its rows by the first
+// character of their names, each character's rows linked in table order, and
+// the first row of each value 0 to 255. A lookup thus compares a word only
+// with the few names that begin as it does, and finds what a scan from the
+// first row finds.
+constexpr size_t INDEXED_ROWS = 64;  // larger tables are scanned
 constexpr size_t INDEXED_TABLES = 16;
 
 struct NameIndex {
-  std::array<int16_t, INDEX_SLOTS> rows;  // a row of the table, or -1
-  std::array<int16_t, 256> byValue;       // the first row of each value 0 to 255, or -1
+  std::array<int8_t, 256> firstWith;          // the first row whose name begins with a byte, or -1
+  std::array<int8_t, INDEXED_ROWS> nextWith;  // the next row that begins as this one does, or -1
+  std::array<int16_t, 256> byValue;           // the first row of each value 0 to 255, or -1
 };
 
-uint32_t NameHash(const char* name) {
-  uint32_t hash = 2166136261u;
-  for (; *name != '\0'; ++name) hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
-  return hash;
-}
-
-// The slot where `name` stands in `index`, or the empty slot where it would.
-size_t SlotOf(const NameIndex& index, NameTable table, const char* name) {
-  size_t slot = NameHash(name) & (INDEX_SLOTS - 1);
-  while (index.rows[slot] >= 0 && std::strcmp(table[index.rows[slot]].name, name) != 0) {
-    slot = (slot + 1) & (INDEX_SLOTS - 1);
+// True when `a` and `b` are the same name: compared in place, since names
+// are short and differ early.
+bool SameName(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) {
+    ++a;
+    ++b;
   }
-  return slot;
+  return *a == *b;
 }
 
 // The tables indexed so far, each at the place that its address gives it
@@ -62,15 +59,17 @@ const NameIndex* FindOrMakeIndex(NameTable table) {
     TooLarge[i] = rows > INDEXED_ROWS;
     if (TooLarge[i]) return nullptr;
     NameIndex& index = Indexes[i];
-    index.rows.fill(-1);
+    index.firstWith.fill(-1);
+    index.nextWith.fill(-1);
     index.byValue.fill(-1);
-    for (size_t row = 0; row < rows; ++row) {
-      size_t slot = SlotOf(index, table, table[row].name);
-      if (index.rows[slot] < 0) index.rows[slot] = static_cast<int16_t>(row);
+    // Linked from the last row to the first, so that each list runs in
+    // table order.
+    for (size_t row = rows; row-- > 0;) {
+      const unsigned char first = static_cast<unsigned char>(table[row].name[0]);
+      index.nextWith[row] = index.firstWith[first];
+      index.firstWith[first] = static_cast<int8_t>(row);
       int16_t value = table[row].value;
-      if (value >= 0 && value < 256 && index.byValue[value] < 0) {
-        index.byValue[value] = static_cast<int16_t>(row);
-      }
+      if (value >= 0 && value < 256) index.byValue[value] = static_cast<int16_t>(row);
     }
     return &index;
   }
@@ -88,10 +87,16 @@ inline const NameIndex* IndexOf(NameTable table) {
 
 bool LookupName(const char* text, NameTable table, int16_t* value) {
   if (const NameIndex* index = IndexOf(table)) {
-    int16_t row = index->rows[SlotOf(*index, table, text)];
-    if (row < 0) return false;
-    *value = table[row].value;
-    return true;
+    // The names of the list begin as `text` does; the rest decides (an
+    // empty name equals an empty text).
+    const unsigned char first = static_cast<unsigned char>(text[0]);
+    for (int row = index->firstWith[first]; row >= 0; row = index->nextWith[row]) {
+      if (first == '\0' || SameName(table[row].name + 1, text + 1)) {
+        *value = table[row].value;
+        return true;
+      }
+    }
+    return false;
   }
   for (const NameTableRow* row = table; row->name != nullptr; ++row) {
     if (std::strcmp(row->name, text) == 0) {
