@@ -21,16 +21,6 @@ void CheckOperands(Opcode opcode, size_t operands) {
 
 }  // namespace
 
-void EmitLiteral(Opcode opcode, uint8_t byte) {
-  const InstructionInfo* info = FindInstruction(ByteOf(opcode));
-  if (info == nullptr || info->kind != OpcodeClass::LITERAL || opcode == Opcode::LIT_STRING) {
-    InternalError(8);
-  }
-  CheckOperands(opcode, 1);
-  CodeByte(ByteOf(opcode));
-  DataByte(byte);
-}
-
 void EmitString(std::string_view bytes) {
   CheckOperands(Opcode::LIT_STRING, 1);
   size_t done = 0;

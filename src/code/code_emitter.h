@@ -25,8 +25,16 @@ inline void Emit(Opcode opcode, std::initializer_list<uint8_t> operands = {}) {
 }
 
 /// Emits a one-byte literal (LIT_QUOTED to LIT_CTRL): the opcode as an
-/// instruction byte, `byte` as the data byte it outputs.
-void EmitLiteral(Opcode opcode, uint8_t byte);
+/// instruction byte, `byte` as the data byte it outputs. Inline, as `Emit`.
+inline void EmitLiteral(Opcode opcode, uint8_t byte) {
+  const InstructionInfo* info = FindInstruction(ByteOf(opcode));
+  if (info == nullptr || info->kind != OpcodeClass::LITERAL || opcode == Opcode::LIT_STRING ||
+      info->operandBytes != 1) {
+    InternalError(8);
+  }
+  CodeByte(ByteOf(opcode));
+  DataByte(byte);
+}
 
 /// Emits `bytes` as strings of at most 255 bytes each, all full but the
 /// last, the bytes as data; an empty text is one empty string.
