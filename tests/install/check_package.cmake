@@ -1,0 +1,50 @@
+# Builds the Debian package into a scratch directory, checks that it holds
+# the program, the manual page, the language reference and the examples, and
+# runs the program from an extracted copy on a shipped example. Nothing is
+# installed on the system.
+#   cmake -DBUILD_DIR=... -DSCRATCH=... -P this
+find_program(DPKG_DEB dpkg-deb)
+if(NOT DPKG_DEB)
+  message("dpkg-deb is not installed: the package is not checked")
+  return()
+endif()
+
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+execute_process(COMMAND ${CMAKE_CPACK_COMMAND} --config ${BUILD_DIR}/CPackConfig.cmake
+                        -G DEB -B ${SCRATCH}
+                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+file(GLOB packages ${SCRATCH}/*.deb)
+list(LENGTH packages count)
+if(NOT status EQUAL 0 OR NOT count EQUAL 1)
+  message(FATAL_ERROR "cpack -G DEB failed (status ${status}):\n${log}")
+endif()
+
+execute_process(COMMAND ${DPKG_DEB} -c ${packages} OUTPUT_VARIABLE contents
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -c cannot read ${packages}")
+endif()
+foreach(path usr/bin/pincomp usr/share/man/man1/pincomp.1 usr/share/doc/pincomp/language.md
+             usr/share/doc/pincomp/README.md usr/share/doc/pincomp/examples/dot9.txt
+             usr/share/doc/pincomp/examples/bitmap.txt)
+  if(NOT contents MATCHES " \\./${path}\n")
+    message(FATAL_ERROR "The package lacks /${path}:\n${contents}")
+  endif()
+endforeach()
+
+set(tree ${SCRATCH}/tree)
+execute_process(COMMAND ${DPKG_DEB} -x ${packages} ${tree} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x cannot extract ${packages}")
+endif()
+execute_process(COMMAND ${tree}/usr/bin/pincomp -q -c ${tree}/usr/share/doc/pincomp/examples/dot9.txt
+                        ${SCRATCH}/dot9
+                RESULT_VARIABLE status ERROR_VARIABLE messages)
+if(NOT status EQUAL 0 OR NOT EXISTS ${SCRATCH}/dot9.dot)
+  message(FATAL_ERROR "The packaged pincomp -c failed (status ${status}):\n${messages}")
+endif()
+file(READ ${SCRATCH}/dot9.dot magic LIMIT 4 HEX)
+if(NOT magic STREQUAL "444f5400")
+  message(FATAL_ERROR "The packaged pincomp wrote no parameter file")
+endif()
