@@ -210,7 +210,7 @@ std::string AbsentValue(const DeclEntry& row) {
     case DeclKind::CODE:
       return "an empty sequence";
     case DeclKind::EXPR:
-      return "an empty expression (`END` alone)";
+      return "an empty expression";
     case DeclKind::NUMBER:
     case DeclKind::CHOICE:
     case DeclKind::LONG:
@@ -245,23 +245,23 @@ std::string RequirementLetter(Requirement requirement) {
 }
 
 // The form of a declaration line, such as `RESOLUTION=` *number* *number*.
+// (Built by appending: g++ 12 at -O3 warns falsely on literal + string.)
 std::string Form(const std::vector<const DeclEntry*>& rows) {
   std::string text = Code(std::string(rows.front()->name) + "=");
   for (const DeclEntry* row : rows) {
     std::string value;
     if (row->kind == DeclKind::KEYWORD) {
-      std::vector<std::string> names;
       for (const std::string& name : KeywordNames(KeywordLists[row->aux])) {
-        names.push_back(Code(name));
+        value.append(value.empty() ? "(" : " \\| ").append(Code(name));
       }
-      value = names.front();
-      for (size_t i = 1; i < names.size(); ++i) value += " \\| " + names[i];
+      value.append(")");
     } else {
-      value = "*" + ShortKind(*row) + "*";
+      value.append("*").append(ShortKind(*row)).append("*");
     }
     const bool bracketed =
         IsOptionalValue(*row) && row->kind != DeclKind::STRING && row->kind != DeclKind::DIMEN;
-    text += " " + (bracketed ? "[" + value + "]" : value);
+    text.append(" ");
+    text.append(bracketed ? "[" : "").append(value).append(bracketed ? "]" : "");
   }
   return text;
 }
@@ -377,8 +377,7 @@ std::string DeclarationDetails(std::vector<std::string>* problems) {
     if (sometimesAbsent) {
       std::vector<std::string> values;
       for (const DeclEntry* row : rows) values.push_back(AbsentValue(*row));
-      out << "- Absent: the file holds " << Alternatives(values, " and ")
-          << (rows.size() > 1 ? " (one for each value)" : "") << ".\n";
+      out << "- Absent: the file holds " << Alternatives(values, " and ") << ".\n";
     }
     if (head->kind == DeclKind::CODE) {
       out << "- Implicit parameter: " << ImplicitParameterText(*head) << ".\n";
