@@ -463,6 +463,99 @@ std::string OldFormatFields(std::vector<std::string>*) {
   return out.str();
 }
 
+// What each operator computes, by its opcode.
+struct OperatorMeaning {
+  Opcode opcode;
+  const char* meaning;
+};
+
+// clang-format off
+constexpr OperatorMeaning OPERATOR_MEANINGS[] = {
+    {Opcode::NEG,   "negation"},
+    {Opcode::NOT,   "bitwise complement"},
+    {Opcode::SHR,   "left shifted right by right"},
+    {Opcode::SHL,   "left shifted left by right"},
+    {Opcode::LESS,  "left less than right"},
+    {Opcode::EQUAL, "left equal to right"},
+    {Opcode::ADD,   "sum"},
+    {Opcode::SUB,   "difference"},
+    {Opcode::MUL,   "product"},
+    {Opcode::DIV,   "quotient"},
+    {Opcode::MOD,   "remainder"},
+    {Opcode::AND,   "bitwise and"},
+    {Opcode::OR,    "bitwise or"},
+    {Opcode::XOR,   "bitwise exclusive or"},
+};
+// clang-format on
+
+// A table cell that shows `text` as code; a `|` needs its escape there.
+std::string CodeCell(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '|') escaped += '\\';
+    escaped += c;
+  }
+  return Code(escaped);
+}
+
+std::string OperatorTable(std::vector<std::string>* problems) {
+  std::ostringstream out;
+  out << "| Operator | Meaning | Where |\n|---|---|---|\n";
+  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
+    const char* meaning = nullptr;
+    for (const OperatorMeaning& entry : OPERATOR_MEANINGS) {
+      if (entry.opcode == row->opcode) meaning = entry.meaning;
+    }
+    if (meaning == nullptr) {
+      problems->push_back(std::string("no meaning text for the operator ") + row->text);
+      continue;
+    }
+    const char* where = "";
+    switch (row->use) {
+      case OperatorUse::PREFIX:
+        where = "before an operand";
+        break;
+      case OperatorUse::CHAIN:
+        where = "in a group, between any number of operands";
+        break;
+      case OperatorUse::PAIR:
+        where = "in a group of two operands only";
+        break;
+    }
+    out << "| " << CodeCell(row->text) << " | " << meaning << " | " << where << " |\n";
+  }
+  return out.str();
+}
+
+// A position reference as the output that it stands for, with p for
+// the implicit parameter, f the factor and o the signed offset.
+std::string ReferenceOutput(const PositionReference& reference) {
+  std::string value = "((p * f) + o)";
+  if (reference.shift != 0) {
+    value = std::string("(").append(value).append(" >> ");
+    value.append(std::to_string(reference.shift)).append(")");
+  }
+  const char* word = NameOf(static_cast<int>(reference.output), OutputKeywords);
+  std::string output = reference.counted ? "DECn" : (word == nullptr ? "?" : word);
+  return Code(output.append(" ").append(value));
+}
+
+std::string PositionReferenceTable(std::vector<std::string>*) {
+  std::ostringstream out;
+  out << "| Reference | Is the output | Offset o |\n|---|---|---|\n";
+  for (const PositionReference* reference = PositionReferences; reference->name != nullptr;
+       ++reference) {
+    std::string name = Code(reference->name);
+    if (reference->counted) {
+      name = Code(std::string(reference->name) + "1") + " to " +
+             Code(std::string(reference->name) + "9") + " (n digits)";
+    }
+    out << "| " << name << " | " << ReferenceOutput(*reference) << " | `+` or `-` and 0 to "
+        << reference->largestOffset << " |\n";
+  }
+  return out.str();
+}
+
 }  // namespace
 
 // clang-format off
@@ -473,6 +566,8 @@ const Section Sections[] = {
     {"CONTROL_NAMES",       ControlCharacterNames},
     {"DRIVER_VALUES",       DriverValues},
     {"OLD_FORMAT_FIELDS",   OldFormatFields},
+    {"OPERATORS",           OperatorTable},
+    {"POSITION_REFERENCES", PositionReferenceTable},
     {nullptr,               nullptr},
 };
 // clang-format on
