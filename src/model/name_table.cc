@@ -9,19 +9,29 @@ namespace {
 
 // Every word of every text that is read is looked up, most of them in more
 // than one vocabulary, and every byte that is printed by its name, so each
-// vocabulary gets an index on its first lookup: its rows by the first
-// character of their names, each character's rows linked in table order, and
-// the first row of each value 0 to 255. A lookup thus compares a word only
-// with the few names that begin as it does, and finds what a scan from the
-// first row finds.
+// vocabulary gets an index on its first lookup: its rows by a key made of
+// the first two characters of their names, each key's rows linked in table
+// order, and the first row of each value 0 to 255. A lookup thus compares a
+// word only with the one or two names that begin much as it does (many
+// control-character names share their first character), and finds what a
+// scan from the first row finds.
 constexpr size_t INDEXED_ROWS = 64;  // larger tables are scanned
 constexpr size_t INDEXED_TABLES = 16;
 
 struct NameIndex {
-  std::array<int8_t, 256> firstWith;          // the first row whose name begins with a byte, or -1
-  std::array<int8_t, INDEXED_ROWS> nextWith;  // the next row that begins as this one does, or -1
+  std::array<int8_t, 256> firstWith;          // the first row whose name has a key, or -1
+  std::array<int8_t, INDEXED_ROWS> nextWith;  // the next row with this one's key, or -1
   std::array<int16_t, 256> byValue;           // the first row of each value 0 to 255, or -1
 };
+
+// The index key of a name or word: its first two characters mixed (the
+// terminating zero of an empty text is its whole key). Equal texts have
+// equal keys; texts with different keys differ.
+inline unsigned char KeyOf(const char* text) {
+  const unsigned char first = static_cast<unsigned char>(text[0]);
+  if (first == '\0') return 0;
+  return static_cast<unsigned char>(first * 31 + static_cast<unsigned char>(text[1]));
+}
 
 // True when `a` and `b` are the same name: compared in place, since names
 // are short and differ early.
@@ -65,9 +75,9 @@ const NameIndex* FindOrMakeIndex(NameTable table) {
     // Linked from the last row to the first, so that each list runs in
     // table order.
     for (size_t row = rows; row-- > 0;) {
-      const unsigned char first = static_cast<unsigned char>(table[row].name[0]);
-      index.nextWith[row] = index.firstWith[first];
-      index.firstWith[first] = static_cast<int8_t>(row);
+      const unsigned char key = KeyOf(table[row].name);
+      index.nextWith[row] = index.firstWith[key];
+      index.firstWith[key] = static_cast<int8_t>(row);
       int16_t value = table[row].value;
       if (value >= 0 && value < 256) index.byValue[value] = static_cast<int16_t>(row);
     }
@@ -87,11 +97,9 @@ inline const NameIndex* IndexOf(NameTable table) {
 
 bool LookupName(const char* text, NameTable table, int16_t* value) {
   if (const NameIndex* index = IndexOf(table)) {
-    // The names of the list begin as `text` does; the rest decides (an
-    // empty name equals an empty text).
-    const unsigned char first = static_cast<unsigned char>(text[0]);
-    for (int row = index->firstWith[first]; row >= 0; row = index->nextWith[row]) {
-      if (first == '\0' || SameName(table[row].name + 1, text + 1)) {
+    // The names of the list have the key of `text`; the whole name decides.
+    for (int row = index->firstWith[KeyOf(text)]; row >= 0; row = index->nextWith[row]) {
+      if (SameName(table[row].name, text)) {
         *value = table[row].value;
         return true;
       }
