@@ -1,5 +1,6 @@
 #include "code/expression_printer.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <span>
@@ -56,12 +57,27 @@ Opcode AppendConstant(std::string& text, Opcode push, std::span<const uint8_t> o
   InvalidRun();
 }
 
+// A parameter by its name in lower case. Every parameter of every run comes
+// here, so the lower-case name of each number is made once, from the
+// operand vocabulary.
 void AppendParameter(std::string& text, uint8_t number) {
-  const char* name = NameOf(number, OperandNames);
-  if (name == nullptr) Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 3)");
-  const size_t begin = text.size();
-  text += name;
-  StrLower(text.data() + begin);
+  struct LowerName {
+    bool named;
+    std::string text;
+  };
+  static const std::array<LowerName, 256> lower_names = [] {
+    std::array<LowerName, 256> names{};
+    for (int value = 0; value < 256; ++value) {
+      if (const char* name = NameOf(value, OperandNames)) {
+        names[value] = {true, name};
+        StrLower(names[value].text.data());
+      }
+    }
+    return names;
+  }();
+  const LowerName& name = lower_names[number];
+  if (!name.named) Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 3)");
+  text += name.text;
 }
 
 // The keyword that an output instruction puts before its operand: for DEC,

@@ -117,10 +117,17 @@ const PositionReference PositionReferences[6] = {
 // clang-format on
 
 const OperatorRow* FindOperator(Opcode opcode) {
-  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
-    if (row->opcode == opcode) return row;
-  }
-  return nullptr;
+  // Every operation of every decompiled expression comes here: each
+  // opcode's first row is found through a table made once.
+  static const std::array<const OperatorRow*, 256> rows_by_opcode = [] {
+    std::array<const OperatorRow*, 256> rows{};
+    for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
+      unsigned char byte = ByteOf(row->opcode);
+      if (rows[byte] == nullptr) rows[byte] = row;
+    }
+    return rows;
+  }();
+  return rows_by_opcode[ByteOf(opcode)];
 }
 
 const char* OperatorText(Opcode opcode) {
