@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,11 +64,18 @@ class Stream {
   }
   void Write(const void* bytes, size_t count) {
     // Most texts are the writer's short items: where text is gathered and
-    // they find room, they are copied inline, every LF as CR LF.
+    // they find room, they are copied inline, every LF as CR LF; an item
+    // without an LF, as most are, in one piece.
     if (gather_ == 1 && count <= SHORT_TEXT && TEXT_WRITE_BLOCK - gatheredUsed_ >= 2 * count) {
       const char* text = static_cast<const char*>(bytes);
       char* const block = gathered_.get();
       size_t used = gatheredUsed_;
+      if (count == 0) return;  // an empty item may come without data
+      if (std::memchr(text, '\n', count) == nullptr) {
+        std::memcpy(block + used, text, count);
+        gatheredUsed_ = used + count;
+        return;
+      }
       for (size_t i = 0; i < count; ++i) {
         if (text[i] == '\n') block[used++] = '\r';
         block[used++] = text[i];
