@@ -22,8 +22,20 @@ using enum Opcode;
 constexpr uint64_t LARGEST_DECIMAL = 2147483647;
 constexpr uint64_t LARGEST_HEX = 0xFFFFFFFF;
 
+// The characters of an operand name: letters, digits and '_'. Every
+// character of every name is asked, so the answer is one look into a table
+// made when the program is built.
+constexpr std::array<bool, 256> NAME_CHARACTERS = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[c] =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  }
+  return table;
+}();
+
 bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  return NAME_CHARACTERS[static_cast<unsigned char>(c)];
 }
 
 // The nesting level of an operand that opens one more group or unary
