@@ -1,5 +1,6 @@
 #include "code/code_printer.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -45,6 +46,20 @@ void PrintPositionReference(Opcode op, std::span<const uint8_t> operands) {
   }
 }
 
+// The name of a control character by its byte, found once for each byte
+// from the vocabulary: most literals of a decompiled sequence are named. A
+// byte without a name has a view without data.
+std::string_view ControlCharName(uint8_t byte) {
+  static const std::array<std::string_view, 256> names = [] {
+    std::array<std::string_view, 256> views{};
+    for (int value = 0; value < 256; ++value) {
+      if (const char* name = NameOf(value, ControlCharNames)) views[value] = name;
+    }
+    return views;
+  }();
+  return names[byte];
+}
+
 void PrintLiteral(Opcode op, std::span<const uint8_t> operands) {
   const uint8_t byte = operands[0];
   switch (op) {
@@ -60,7 +75,7 @@ void PrintLiteral(Opcode op, std::span<const uint8_t> operands) {
       PutItem(std::string{'\'', static_cast<char>(byte)});
       return;
     case Opcode::LIT_NAMED:
-      if (const char* name = NameOf(byte, ControlCharNames)) {
+      if (const std::string_view name = ControlCharName(byte); name.data() != nullptr) {
         PutItem(name);
       } else {
         PutItem(NumberText(byte, 16, 2, "0x"));
