@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -97,12 +98,25 @@ std::string_view OutputKeyword(Opcode output, std::span<const uint8_t> operand, 
 
 }  // namespace
 
+void ExprPrinter::Join(size_t left, size_t right, std::string_view op) {
+  const size_t size = text_.size();
+  text_.resize(size + op.size() + 2);
+  char* const text = text_.data();
+  std::memmove(text + right + 1 + op.size(), text + right, size - right);
+  std::memcpy(text + right + 1, op.data(), op.size());
+  std::memmove(text + left + 1, text + left, right - left);
+  text[left] = '(';
+  text[size + op.size() + 1] = ')';
+}
+
 std::string_view ExprPrinter::Print() {
   // The operands that wait in the run, each one's text a stretch of `text_`;
   // the stretches follow each other in the order of the stack, so that an
   // operation joins the top two where they stand. A right-nested expression
   // keeps one operand per level waiting.
-  text_.clear();
+  // The texts begin after the keyword's room, whose last blank is the one
+  // between the keyword and its operand.
+  text_.assign(KEYWORD_ROOM, ' ');
   pending_.clear();
   for (;;) {
     const std::span<const uint8_t> rest = CodePtr.Rest();
@@ -135,11 +149,10 @@ std::string_view ExprPrinter::Print() {
         // instead, in place of the group's closing parenthesis.
         if (left.op == op && row->use == OperatorUse::CHAIN) {
           text_.replace(right - 1, 1, row->text);
+          text_ += ')';
         } else {
-          text_.insert(right, row->text);
-          text_.insert(left.begin, 1, '(');
+          Join(left.begin, right, row->text);
         }
-        text_ += ')';
         left.op = op;
         break;
       }
@@ -159,9 +172,13 @@ std::string_view ExprPrinter::Print() {
           text_.resize(begin);
           break;
         }
-        text_.insert(0, 1, ' ');
-        text_.insert(0, keyword);
-        return text_;
+        if (keyword.size() < KEYWORD_ROOM) {
+          const size_t start = KEYWORD_ROOM - 1 - keyword.size();
+          std::memcpy(text_.data() + start, keyword.data(), keyword.size());
+          return std::string_view(text_).substr(start);
+        }
+        text_.insert(KEYWORD_ROOM - 1, keyword);
+        return std::string_view(text_).substr(KEYWORD_ROOM - 1);
       }
       case OpcodeClass::END: {
         // END stays where it is; each pending operand is popped from it in
@@ -169,7 +186,7 @@ std::string_view ExprPrinter::Print() {
         if (pending_.empty()) InvalidRun();
         const size_t begin = pending_.back().begin;
         pending_.pop_back();
-        if (pending_.empty()) return text_;
+        if (pending_.empty()) return std::string_view(text_).substr(KEYWORD_ROOM);
         text_.resize(begin);
         break;
       }

@@ -39,6 +39,13 @@ class ExprPrinter {
     size_t begin;
     Opcode op;
   };
+  // Joins the top two operands, `left` and `right` (which runs to the end
+  // of `text_`), into one: "(" left `op` right ")", moving each stretch once.
+  void Join(size_t left, size_t right, std::string_view op);
+
+  // Room kept before the operands' texts for the output keyword and its
+  // blank, so that a run's text needs not move to take them.
+  static constexpr size_t KEYWORD_ROOM = 16;
   std::string text_;
   std::vector<Operand> pending_;
 };
