@@ -24,3 +24,11 @@ run_suite() {
 run_suite build/check -DCMAKE_CXX_COMPILER=g++
 sanitizer_compiler=$(command -v clang++ || command -v g++)
 run_suite build/sanitize -DPINCOMP_SANITIZE=ON -DCMAKE_CXX_COMPILER="$sanitizer_compiler"
+
+# Every fuzz target for a bounded time (all together well under ten minutes);
+# any finding fails the run. fuzz/run.sh needs clang++ and its libFuzzer.
+if command -v clang++ >/dev/null; then
+  fuzz/run.sh all "${PINCOMP_FUZZ_SECONDS:-25}"
+else
+  echo "clang++ not found: the fuzz targets were not run" >&2
+fi

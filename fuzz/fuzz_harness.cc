@@ -1,0 +1,171 @@
+#include "fuzz_harness.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/command_line.h"
+#include "driver/line_reader.h"
+#include "driver/option_scanner.h"
+#include "driver/streams.h"
+#include "driver/text_writer.h"
+#include "model/decl_table.h"
+#include "model/dot_file.h"
+#include "model/dot_header.h"
+#include "model/old_layout.h"
+#include "model/pool.h"
+
+namespace pincomp::fuzz {
+namespace {
+
+// The bytes behind the current input stream; fmemopen reads them in place.
+std::string input_bytes;
+
+// The in-memory output of `CaptureOutput`.
+char* output_buffer = nullptr;
+size_t output_size = 0;
+std::FILE* output_file = nullptr;
+
+void CloseStream(Stream& stream) {
+  if (stream.IsOpen()) stream.Close();
+  stream = Stream();
+}
+
+void FreeOutput() {
+  if (output_file != nullptr && OutFile.IsOpen() && OutFile.File() == output_file) {
+    CloseStream(OutFile);
+  }
+  output_file = nullptr;
+  std::free(output_buffer);
+  output_buffer = nullptr;
+  output_size = 0;
+}
+
+void Release(std::string& text) {
+  std::string().swap(text);
+}
+
+void RemoveScratch() {
+  std::remove(ScratchName().c_str());
+}
+
+}  // namespace
+
+void ResetProgram(char command, bool oldFormat) {
+  FreeOutput();
+  CloseStream(InFile);
+  CloseStream(OutFile);
+  Release(input_bytes);
+
+  Command = command;
+  OldFormat = oldFormat;
+  Quiet = false;
+  Release(InputName);
+  Release(OutputName);
+  OptionIndex = 0;
+  OptionsDone = false;
+  ClusterPtr = nullptr;
+  SwitchChars = "-/";
+  PrintOptionErrors = false;
+
+  LineNo = 0;
+  Release(LineBuf);
+  ScanPtr = nullptr;
+  OutColumn = 0;
+  BlankPending = false;
+  WrapEnabled = false;
+
+  PoolReset();
+  CodeCount = 0;
+  std::memset(DotHeader, 0, sizeof DotHeader);
+  std::memset(OldDotHeader, 0, sizeof OldDotHeader);
+  std::memset(VfPathBlock, 0, sizeof VfPathBlock);
+  FileVersion = 0;
+  ImplicitParam = 0;
+  for (DeclEntry* row = DeclTable; row->name != nullptr; ++row) row->seen = 0;
+}
+
+void SetInput(std::string_view bytes, StreamMode mode) {
+  CloseStream(InFile);
+  input_bytes.assign(bytes);
+  std::FILE* file = fmemopen(input_bytes.data(), input_bytes.size(), "rb");
+  if (file == nullptr) Broken("the harness cannot open an in-memory input");
+  InFile = Stream(file, mode);
+  LineNo = 0;
+}
+
+void CaptureOutput(StreamMode mode) {
+  FreeOutput();
+  CloseStream(OutFile);
+  output_file = open_memstream(&output_buffer, &output_size);
+  if (output_file == nullptr) Broken("the harness cannot open an in-memory output");
+  OutFile = Stream(output_file, mode);
+  OutColumn = 0;
+  BlankPending = false;
+  WrapEnabled = false;
+}
+
+std::string TakeOutput() {
+  if (output_file != nullptr && OutFile.IsOpen() && OutFile.File() == output_file) {
+    CloseStream(OutFile);
+  }
+  output_file = nullptr;
+  std::string bytes(output_buffer != nullptr ? output_buffer : "", output_size);
+  FreeOutput();
+  return bytes;
+}
+
+bool Completes(const std::function<void()>& step, ProgramExit* how) {
+  try {
+    step();
+    return true;
+  } catch (const ProgramExit& exit) {
+    if (exit.status == 254) Broken("the program reached an internal error", "", exit.text);
+    if (how != nullptr) *how = exit;
+    return false;
+  }
+}
+
+const std::string& ScratchName() {
+  static const std::string name = [] {
+    std::string path = "/dev/shm/pincomp-fuzz-" + std::to_string(getpid()) + ".out";
+    std::atexit(RemoveScratch);
+    return path;
+  }();
+  return name;
+}
+
+std::string ReadFile(const std::string& name) {
+  std::string bytes;
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) Broken("the harness cannot read back an output", name);
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) != 0;) bytes.append(chunk, n);
+  std::fclose(file);
+  return bytes;
+}
+
+void Broken(const char* what, std::string_view expected, std::string_view actual) {
+  std::FILE* report = fdopen(dup(2), "w");
+  std::fprintf(report, "\n==== broken property: %s\n", what);
+  std::fprintf(report, "---- expected (%zu bytes):\n%.*s\n", expected.size(),
+               static_cast<int>(expected.size()), expected.data());
+  std::fprintf(report, "---- actual (%zu bytes):\n%.*s\n", actual.size(),
+               static_cast<int>(actual.size()), actual.data());
+  std::fflush(report);
+  std::abort();
+}
+
+}  // namespace pincomp::fuzz
+
+// The program writes its logo, usage text and report lines straight to
+// standard error; millions of runs would drown libFuzzer's own output, which
+// it writes through the stream it took at start-up. Sanitizer reports go to
+// the descriptor and stay visible.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::FILE* null_device = std::fopen("/dev/null", "w");
+  if (null_device != nullptr) stderr = null_device;
+  return 0;
+}
