@@ -2,6 +2,7 @@
 # Builds the fuzz targets and runs each of them for a given time.
 #
 #   fuzz/run.sh [-j JOBS] TARGET... SECONDS
+#   fuzz/run.sh -c TARGET...
 #
 # TARGET is a target's name (description, byte_list, dot_file, command_line,
 # test_command, ...; `fuzz/run.sh -l` lists them) or `all`. SECONDS is the
@@ -13,11 +14,16 @@
 # inputs of fuzz/corpus/TARGET and parameter files compiled from the
 # examples), the findings in findings/TARGET and the log in logs/TARGET.log.
 # The script fails when any target found anything.
+#
+# With -c nothing is fuzzed: each target's corpus and seeds are replayed
+# through a build for source coverage (build/fuzz-coverage), and llvm-cov
+# reports the lines and branches of src/ that they reach.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 jobs=1
+coverage=false
 
 usage() {
   sed -n '2,/^set -euo/p' "$0" | sed -e '/^set -euo/d' -e 's/^# \{0,1\}//' >&2
@@ -36,14 +42,19 @@ known_targets() {
   done
 }
 
-while getopts "j:lh" option; do
+while getopts "j:clh" option; do
   case $option in
     j) jobs=$OPTARG ;;
+    c) coverage=true ;;
     l) known_targets; exit 0 ;;
     *) usage ;;
   esac
 done
 shift $((OPTIND - 1))
+if $coverage; then
+  [ $# -ge 1 ] || usage
+  set -- "$@" 0
+fi
 [ $# -ge 2 ] || usage
 seconds=${!#}
 [[ $seconds =~ ^[0-9]+$ ]] || usage
@@ -58,6 +69,30 @@ for name in "${@:1:$#-1}"; do
     exit 2
   fi
 done
+
+if $coverage; then
+  cover=$root/build/fuzz-coverage
+  cmake -S "$root" -B "$cover" -DPINCOMP_FUZZ=ON -DPINCOMP_FUZZ_COVERAGE=ON \
+    -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" >/dev/null
+  cover_list=()
+  for name in "${targets[@]}"; do cover_list+=("fuzz_$name"); done
+  cmake --build "$cover" -j 8 --target "${cover_list[@]}"
+  rm -rf "$cover/profiles"
+  mkdir -p "$cover/profiles"
+  objects=()
+  for name in "${targets[@]}"; do
+    inputs=()
+    for dir in "$build/corpus/$name" "$build/seeds/$name" "$root/fuzz/corpus/$name"; do
+      [ -d "$dir" ] && inputs+=("$dir")
+    done
+    LLVM_PROFILE_FILE="$cover/profiles/$name.profraw" \
+      "$cover/fuzz_$name" -runs=0 "${inputs[@]}" >/dev/null 2>&1
+    objects+=(-object "$cover/fuzz_$name")
+  done
+  llvm-profdata merge -sparse "$cover"/profiles/*.profraw -o "$cover/fuzz.profdata"
+  llvm-cov report -instr-profile="$cover/fuzz.profdata" "${objects[@]:1}" "$root/src"
+  exit 0
+fi
 
 configure
 build_list=(pincomp)
