@@ -122,7 +122,12 @@ bool Completes(const std::function<void()>& step, ProgramExit* how) {
     step();
     return true;
   } catch (const ProgramExit& exit) {
-    if (exit.status == 254) Broken("the program reached an internal error", "", exit.text);
+    // An internal error is a fault of the program, with one exception that
+    // its rules give: an old code field that refers to its position without
+    // having a parameter to refer to is reported as internal error 7.
+    if (exit.status == 254 && exit.text != "*** Internal error 7\n") {
+      Broken("the program reached an internal error", "", exit.text);
+    }
     if (how != nullptr) *how = exit;
     return false;
   }
