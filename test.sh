@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 if command -v clang-format >/dev/null; then
-  find src tests -name '*.cc' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
+  find src tests fuzz -name '*.cc' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
 else
   echo "clang-format not found: the format check is skipped" >&2
 fi

@@ -7,6 +7,7 @@
 
 #include "driver/command_line.h"
 #include "fuzz_harness.h"
+#include "program/command_table.h"
 
 using namespace pincomp;
 
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::ResetProgram(0);
   const int argc = static_cast<int>(arguments.size());
-  if (fuzz::Completes([&] { ParseCommandLine(argc, argv.data()); })) {
+  if (fuzz::Completes([&] { ParseCommandLine(argc, argv.data(), CommandTable); })) {
     if (std::strchr("abcdrT", Command) == nullptr || Command == 0) {
       fuzz::Broken("the command line settled on no command");
     }

@@ -18,7 +18,7 @@ namespace {
 // The file that command c writes for the compiled image: the header and the
 // pool as they stand in memory.
 std::string ImageBytes() {
-  std::string bytes(reinterpret_cast<const char*>(DotHeader), DOT_HEADER_SIZE);
+  std::string bytes(reinterpret_cast<const char*>(DotHeader), DOT_HEADER_BYTES);
   bytes.append(reinterpret_cast<const char*>(Pool), PoolUsed);
   return bytes;
 }

@@ -24,16 +24,16 @@ std::string Bytes(const void* data, size_t size) {
 // set to their values.
 std::string ExpectedCopy() {
   if (FileVersion == OLD_DOT_VERSION) {
-    std::string bytes = Bytes(OldDotHeader, OLD_DOT_HEADER_SIZE);
+    std::string bytes = Bytes(OldDotHeader, OLD_DOT_HEADER_BYTES);
     const bool withVfPath = VfPathBlock[0] != 0;
     bytes[6] = withVfPath ? 2 : 1;
     bytes[7] = 0;
-    if (withVfPath) bytes += Bytes(VfPathBlock, VF_PATH_BLOCK_SIZE);
+    if (withVfPath) bytes += Bytes(VfPathBlock, VF_PATH_BLOCK_BYTES);
     return bytes;
   }
-  std::string bytes = Bytes(DotHeader, DOT_HEADER_SIZE) + Bytes(Pool, PoolUsed);
-  const uint8_t fixed[] = {1, 0, DOT_HEADER_SIZE, 0};
-  bytes.replace(DOT_BLOCK_COUNT, sizeof fixed, Bytes(fixed, sizeof fixed));
+  std::string bytes = Bytes(DotHeader, DOT_HEADER_BYTES) + Bytes(Pool, PoolUsed);
+  const uint8_t fixed[] = {1, 0, DOT_HEADER_BYTES, 0};
+  bytes.replace(FieldOffset(DotField::BLOCK_COUNT), sizeof fixed, Bytes(fixed, sizeof fixed));
   return bytes;
 }
 

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "code/code_cursor.h"
 #include "driver/command_line.h"
 #include "driver/line_reader.h"
 #include "driver/option_scanner.h"
@@ -16,6 +18,7 @@
 #include "model/dot_header.h"
 #include "model/old_layout.h"
 #include "model/pool.h"
+#include "program/command_table.h"
 
 namespace pincomp::fuzz {
 namespace {
@@ -59,7 +62,10 @@ void ResetProgram(char command, bool oldFormat) {
   CloseStream(OutFile);
   Release(input_bytes);
 
-  Command = command;
+  Command = 0;
+  CurrentCommand = nullptr;
+  if (command != 0 && !SelectCommand(command, CommandTable))
+    Broken("the harness knows no such command");
   OldFormat = oldFormat;
   Quiet = false;
   Release(InputName);
@@ -73,9 +79,7 @@ void ResetProgram(char command, bool oldFormat) {
   LineNo = 0;
   Release(LineBuf);
   ScanPtr = nullptr;
-  OutColumn = 0;
-  BlankPending = false;
-  WrapEnabled = false;
+  ResetWriter();
 
   PoolReset();
   CodeCount = 0;
@@ -84,6 +88,8 @@ void ResetProgram(char command, bool oldFormat) {
   std::memset(VfPathBlock, 0, sizeof VfPathBlock);
   FileVersion = 0;
   ImplicitParam = 0;
+  CodePtr = CodeCursor();
+  PendingFactor = 1;
   for (DeclEntry* row = DeclTable; row->name != nullptr; ++row) row->seen = 0;
 }
 
@@ -102,9 +108,7 @@ void CaptureOutput(StreamMode mode) {
   output_file = open_memstream(&output_buffer, &output_size);
   if (output_file == nullptr) Broken("the harness cannot open an in-memory output");
   OutFile = Stream(output_file, mode);
-  OutColumn = 0;
-  BlankPending = false;
-  WrapEnabled = false;
+  ResetWriter();
 }
 
 std::string TakeOutput() {
@@ -170,6 +174,9 @@ void Broken(const char* what, std::string_view expected, std::string_view actual
 // it writes through the stream it took at start-up. Sanitizer reports go to
 // the descriptor and stay visible.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // As the program's entry point does: the national case map follows the
+  // user's character type.
+  std::setlocale(LC_CTYPE, "");
   std::FILE* null_device = std::fopen("/dev/null", "w");
   if (null_device != nullptr) stderr = null_device;
   return 0;

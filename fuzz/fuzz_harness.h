@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "driver/diagnostics.h"
-#include "driver/text_stream.h"
+#include "driver/stream.h"
 
 // What every fuzz target shares: the program runs in process, once per
 // input, so its process-wide state is put back before and after each input,
