@@ -51,6 +51,41 @@ Stream OpenPlace(const Place& place, const char* mode_text, StreamMode mode) {
   return file != nullptr ? Stream(file, mode) : Stream();
 }
 
+// The output file that this run opened, as long as it is one that a failed
+// write must not leave behind: a parameter file, which the driver would
+// later read although it is cut short. Only a regular file opened under its
+// name qualifies; devices, pipes and standard output are left alone, and so
+// are the outputs of the other commands, whose partial text or bytes stay on
+// purpose.
+struct RemovableOutput {
+  bool removable = false;
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+RemovableOutput OpenedOutput;
+
+void NoteOpenedOutput(const Place& place) {
+  OpenedOutput = {};
+  struct stat info;
+  if (!CurrentCommand->dotOutput || place.standard != nullptr) return;
+  if (fstat(fileno(OutFile.File()), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  OpenedOutput = {true, place.path, info.st_dev, info.st_ino};
+}
+
+// Removes the output noted at its opening, provided its name still leads to
+// that very file, so that no other file is ever removed.
+void RemovePartialOutput() {
+  struct stat info;
+  if (!OpenedOutput.removable) return;
+  if (lstat(OpenedOutput.path.c_str(), &info) == 0 && info.st_dev == OpenedOutput.device &&
+      info.st_ino == OpenedOutput.inode) {
+    std::remove(OpenedOutput.path.c_str());
+  }
+  OpenedOutput = {};
+}
+
 bool StatOf(const Place& place, struct stat* info) {
   if (place.standard != nullptr) return fstat(fileno(place.standard), info) == 0;
   return stat(place.path.c_str(), info) == 0;
@@ -64,14 +99,17 @@ void OpenInput() {
 }
 
 void OpenOutput() {
-  OutFile = OpenPlace(OutputPlace(), "wb", CurrentCommand->output);
+  const Place place = OutputPlace();
+  OutFile = OpenPlace(place, "wb", CurrentCommand->output);
   if (!OutFile.IsOpen()) Fatal(STATUS_USAGE, "Cannot open output file `%s'", OutputName.c_str());
+  NoteOpenedOutput(place);
   ResetWriter();
 }
 
 void CloseOutput() {
   if (!OutFile.IsOpen()) return;
   if (!OutFile.Close()) {
+    RemovePartialOutput();
     Fatal(STATUS_IO_ERROR, "Cannot write to output file `%s'", OutputName.c_str());
   }
 }

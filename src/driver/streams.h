@@ -17,7 +17,9 @@ void OpenInput();
 void OpenOutput();
 
 /// Flushes and closes `OutFile`; "Cannot write to output file `%s'" (status
-/// 204) when any write to it failed.
+/// 204) when any write to it failed. A parameter file (the output of a
+/// command whose output gets the extension "dot") that this run opened as a
+/// regular file is then removed, so that no truncated one stays behind.
 void CloseOutput();
 
 /// Closes `InFile` once it has been read.

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,7 +51,7 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
-                     const std::string& input, const std::string& inputFile) {
+                     const std::string& input, const std::string& inputFile, long fileSizeLimit) {
   std::string in_path = dir.path() + "/../" + fs::path(dir.path()).filename().string() + ".stdin";
   std::string out_path = in_path + ".out";
   std::string err_path = in_path + ".err";
@@ -71,6 +73,12 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (fileSizeLimit > 0) {
+      const struct rlimit limit = {static_cast<rlim_t>(fileSizeLimit),
+                                   static_cast<rlim_t>(fileSizeLimit)};
+      signal(SIGXFSZ, SIG_IGN);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -90,7 +98,7 @@ void RunCases(const std::vector<Case>& cases) {
     TempDir dir;
     for (const FileBytes& file : c.files) dir.Write(file.name, file.bytes);
     for (const FileBytes& link : c.links) dir.Link(link.name, link.bytes);
-    RunResult result = RunPincomp(dir, c.args, c.standardInput, c.inputFile);
+    RunResult result = RunPincomp(dir, c.args, c.standardInput, c.inputFile, c.fileSizeLimit);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.standardOutput, WithDir(dir, c.standardOutput));
     EXPECT_EQ(result.standardError, WithDir(dir, c.standardError));

@@ -32,6 +32,7 @@ struct Case {
   std::string standardError = {};
   std::vector<FileAfter> filesAfter = {};
   std::string inputFile = {};  // a file of the directory as standard input
+  long fileSizeLimit = 0;      // the most bytes a file may grow to in the run; 0 for no limit
 };
 
 struct RunResult {
@@ -57,9 +58,12 @@ class TempDir {
 };
 
 /// Runs the binary with `args` in `dir`, standard input from `input`, or
-/// from the directory's file `inputFile` when one is named.
+/// from the directory's file `inputFile` when one is named. With a
+/// `fileSizeLimit`, a write that would make a file longer fails (as on a
+/// full disk) instead of ending the run with a signal.
 RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
-                     const std::string& input = {}, const std::string& inputFile = {});
+                     const std::string& input = {}, const std::string& inputFile = {},
+                     long fileSizeLimit = 0);
 
 /// Runs each case in its own directory and checks status, both output
 /// streams and the files afterwards byte for byte.
