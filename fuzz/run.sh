@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets and runs each of them for a given time.
 #
-#   fuzz/run.sh [-j JOBS] TARGET... SECONDS
-#   fuzz/run.sh -c TARGET...
+#   fuzz/run.sh [-j JOBS] [-B DIR] TARGET... SECONDS
+#   fuzz/run.sh -c [-B DIR] TARGET...
 #
 # TARGET is a target's name (description, byte_list, dot_file, command_line,
 # test_command, ...; `fuzz/run.sh -l` lists them) or `all`. SECONDS is the
 # time for each target. With -j, each target runs JOBS fuzzing processes at
 # once and goes on after a finding, so that a long run collects every one.
 #
-# Everything lives in build/fuzz: the growing corpus of each target in
+# Everything lives in build/fuzz (or DIR, from the top of the tree): the
+# growing corpus of each target in
 # corpus/TARGET, the seeds in seeds/TARGET (the examples, the checked-in
 # inputs of fuzz/corpus/TARGET and parameter files compiled from the
 # examples), the findings in findings/TARGET and the log in logs/TARGET.log.
 # The script fails when any target found anything.
 #
 # With -c nothing is fuzzed: each target's corpus and seeds are replayed
-# through a build for source coverage (build/fuzz-coverage), and llvm-cov
+# through a build for source coverage (DIR-coverage), and llvm-cov
 # reports the lines and branches of src/ that they reach.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,9 +43,10 @@ known_targets() {
   done
 }
 
-while getopts "j:clh" option; do
+while getopts "j:B:clh" option; do
   case $option in
     j) jobs=$OPTARG ;;
+    B) build=$(realpath -m "$OPTARG") ;;
     c) coverage=true ;;
     l) known_targets; exit 0 ;;
     *) usage ;;
@@ -71,7 +73,7 @@ for name in "${@:1:$#-1}"; do
 done
 
 if $coverage; then
-  cover=$root/build/fuzz-coverage
+  cover=$build-coverage
   cmake -S "$root" -B "$cover" -DPINCOMP_FUZZ=ON -DPINCOMP_FUZZ_COVERAGE=ON \
     -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" >/dev/null
   cover_list=()
