@@ -10,10 +10,10 @@
 # once and goes on after a finding, so that a long run collects every one.
 #
 # Everything lives in build/fuzz (or DIR, from the top of the tree): the
-# growing corpus of each target in
-# corpus/TARGET, the seeds in seeds/TARGET (the examples, the checked-in
-# inputs of fuzz/corpus/TARGET and parameter files compiled from the
-# examples), the findings in findings/TARGET and the log in logs/TARGET.log.
+# growing corpus of each target in corpus/TARGET, the seeds in seeds/TARGET
+# (the examples, the checked-in inputs of fuzz/corpus/TARGET and parameter
+# files compiled from the examples), the findings in findings/TARGET and the
+# log in logs/TARGET.log.
 # The script fails when any target found anything.
 #
 # With -c nothing is fuzzed: each target's corpus and seeds are replayed
