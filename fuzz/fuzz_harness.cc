@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +94,38 @@ void ResetProgram(char command, bool oldFormat) {
   for (DeclEntry* row = DeclTable; row->name != nullptr; ++row) row->seen = 0;
 }
 
+void UseCommand(char command) {
+  if (!SelectCommand(command, CommandTable)) Broken("the harness knows no such command");
+}
+
+Images TakeImages() {
+  auto bytes = [](const void* data, size_t size) {
+    return std::string(static_cast<const char*>(data), size);
+  };
+  return {FileVersion, bytes(DotHeader, sizeof DotHeader),
+          bytes(OldDotHeader, sizeof OldDotHeader) + bytes(VfPathBlock, sizeof VfPathBlock),
+          Pool != nullptr ? bytes(Pool, PoolUsed) : std::string()};
+}
+
+void RestoreImages(const Images& images) {
+  FileVersion = images.version;
+  std::memcpy(DotHeader, images.header.data(), sizeof DotHeader);
+  std::memcpy(OldDotHeader, images.oldHeader.data(), sizeof OldDotHeader);
+  std::memcpy(VfPathBlock, images.oldHeader.data() + sizeof OldDotHeader, sizeof VfPathBlock);
+  PoolReset();
+  PoolAppend(images.pool.data(), static_cast<uint16_t>(images.pool.size()));
+}
+
+bool WritesScratch(char command, const std::function<void()>& step, std::string* written,
+                   ProgramExit* how) {
+  UseCommand(command);
+  OutputName = ScratchName();
+  std::remove(OutputName.c_str());
+  if (!Completes(step, how)) return false;
+  *written = ReadFile(OutputName);
+  return true;
+}
+
 void SetInput(std::string_view bytes, StreamMode mode) {
   CloseStream(InFile);
   input_bytes.assign(bytes);
@@ -156,13 +189,40 @@ std::string ReadFile(const std::string& name) {
   return bytes;
 }
 
+// `bytes` as readable text: line ends kept, other control bytes and bytes
+// beyond ASCII as \xHH.
+std::string Readable(std::string_view bytes) {
+  std::string text;
+  for (unsigned char c : bytes) {
+    if (c == '\n' || (c >= ' ' && c < 127 && c != '\\')) {
+      text += static_cast<char>(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      text += escaped;
+    }
+  }
+  return text;
+}
+
 void Broken(const char* what, std::string_view expected, std::string_view actual) {
   std::FILE* report = fdopen(dup(2), "w");
   std::fprintf(report, "\n==== broken property: %s\n", what);
-  std::fprintf(report, "---- expected (%zu bytes):\n%.*s\n", expected.size(),
-               static_cast<int>(expected.size()), expected.data());
-  std::fprintf(report, "---- actual (%zu bytes):\n%.*s\n", actual.size(),
-               static_cast<int>(actual.size()), actual.data());
+  // Long results are shown from a little before their first difference.
+  constexpr size_t SHOWN = 400;
+  if (expected.size() > SHOWN || actual.size() > SHOWN) {
+    size_t first = 0;
+    while (first < expected.size() && first < actual.size() && expected[first] == actual[first]) {
+      ++first;
+    }
+    std::fprintf(report, "---- first difference at byte %zu\n", first);
+    const size_t from = first > 40 ? first - 40 : 0;
+    expected = expected.substr(std::min(from, expected.size()), SHOWN);
+    actual = actual.substr(std::min(from, actual.size()), SHOWN);
+  }
+  std::fprintf(report, "---- expected (%zu bytes):\n%s\n", expected.size(),
+               Readable(expected).c_str());
+  std::fprintf(report, "---- actual (%zu bytes):\n%s\n", actual.size(), Readable(actual).c_str());
   std::fflush(report);
   std::abort();
 }

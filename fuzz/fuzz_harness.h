@@ -24,6 +24,33 @@ namespace pincomp::fuzz {
 /// `oldFormat`. Targets call it before and after each input.
 void ResetProgram(char command, bool oldFormat = false);
 
+/// Makes `command` the current command without touching any other state,
+/// for an input that goes through several commands in turn.
+void UseCommand(char command);
+
+/// The parameter-file images and the pool as they stand: the version read
+/// last, both header images (the old one with its VF_PATH block) and the
+/// pool's bytes.
+struct Images {
+  uint16_t version;
+  std::string header;
+  std::string oldHeader;
+  std::string pool;
+  bool operator==(const Images&) const = default;
+};
+
+/// The images and the pool as they stand now.
+Images TakeImages();
+
+/// Puts the images and the pool back as `images` holds them.
+void RestoreImages(const Images& images);
+
+/// Runs the step of `command` that opens `OutputName` itself (a writer of
+/// parameter files or descriptions) with the scratch file as the output.
+/// True with the bytes written in `written` when it completed.
+bool WritesScratch(char command, const std::function<void()>& step, std::string* written,
+                   ProgramExit* how = nullptr);
+
 /// Makes `bytes` the input that `InFile` reads in `mode`.
 void SetInput(std::string_view bytes, StreamMode mode);
 
