@@ -60,12 +60,40 @@ TEST(FailedWriteTest, FileSizeLimitRemovesCutParameterFiles) {
        .standardError = WriteError("out.dot"),
        .filesAfter = {{"out.dot", std::nullopt}, {"in.dot", CurrentFile(1000)}},
        .fileSizeLimit = kLimit + 1000},
+      {.label = "c -o: the cut old-format file is removed",
+       .args = {"-q", "-c", "-o", "in.txt", "out.dot"},
+       .files = {{"in.txt", kDescription}},
+       .status = 204,
+       .standardError = WriteError("out.dot"),
+       .filesAfter = {{"out.dot", std::nullopt}},
+       .fileSizeLimit = kLimit},
+      {.label = "r -o: the file cut on its way to the old format is removed",
+       .args = {"-q", "-r", "-o", "in", "out"},
+       .files = {{"in.dot", CurrentFile(10)}},
+       .status = 204,
+       .standardError = WriteError("out.dot"),
+       .filesAfter = {{"out.dot", std::nullopt}},
+       .fileSizeLimit = kLimit + 1000},
       {.label = "a file that is written whole is kept",
        .args = {"-q", "-r", "in", "out"},
        .files = {{"in.dot", CurrentFile(10)}},
        .filesAfter = {{"out.dot", CurrentFile(10)}},
        .fileSizeLimit = kLimit + 1000},
   });
+}
+
+TEST(FailedWriteTest, DecompiledTextKeepsWhatWasWritten) {
+  TempDir dir;
+  dir.Write("in.txt", kDescription);
+  ASSERT_EQ(RunPincomp(dir, {"-q", "-c", "in.txt", "in.dot"}).status, 0);
+  ASSERT_EQ(RunPincomp(dir, {"-q", "-d", "in", "out.txt"}).status, 0);
+  const std::string whole = *dir.Read("out.txt");
+  ASSERT_GT(whole.size(), static_cast<size_t>(kLimit));
+
+  const RunResult result = RunPincomp(dir, {"-q", "-d", "in", "out.txt"}, {}, {}, kLimit);
+  EXPECT_EQ(result.status, 204);
+  EXPECT_EQ(result.standardError, WriteError("out.txt"));
+  EXPECT_EQ(dir.Read("out.txt"), whole.substr(0, kLimit));
 }
 
 TEST(FailedWriteTest, DevicesAreNeverRemoved) {
