@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets and runs each of them for a given time.
 #
-#   fuzz/run.sh [-j JOBS] [-B DIR] TARGET... SECONDS
+#   fuzz/run.sh [-j JOBS] [-m BYTES] [-B DIR] TARGET... SECONDS
 #   fuzz/run.sh -c [-B DIR] TARGET...
 #
 # TARGET is a target's name (description, byte_list, dot_file, command_line,
 # test_command, ...; `fuzz/run.sh -l` lists them) or `all`. SECONDS is the
 # time for each target. With -j, each target runs JOBS fuzzing processes at
 # once and goes on after a finding, so that a long run collects every one.
+# With -m, inputs grow up to BYTES (libFuzzer's own limit otherwise, a few
+# kilobytes): a parameter file with a full pool needs 65755.
 #
 # Everything lives in build/fuzz (or DIR, from the top of the tree): the
 # growing corpus of each target in corpus/TARGET, the seeds in seeds/TARGET
@@ -24,6 +26,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 jobs=1
+max_len=
 coverage=false
 
 usage() {
@@ -43,9 +46,10 @@ known_targets() {
   done
 }
 
-while getopts "j:B:clh" option; do
+while getopts "j:m:B:clh" option; do
   case $option in
     j) jobs=$OPTARG ;;
+    m) max_len=$OPTARG ;;
     B) build=$(realpath -m "$OPTARG") ;;
     c) coverage=true ;;
     l) known_targets; exit 0 ;;
@@ -139,6 +143,7 @@ for name in "${targets[@]}"; do
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
          -dict="$root/fuzz/pincomp.dict" -artifact_prefix="$findings/")
+  if [ -n "$max_len" ]; then flags+=(-max_len="$max_len"); fi
   if [ "$jobs" -gt 1 ]; then
     flags+=(-fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
   fi
