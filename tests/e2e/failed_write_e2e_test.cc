@@ -1,6 +1,7 @@
 // A write that fails part of the way (a file-size limit, a full file
-// system): the run ends with the write error, and a parameter file that
-// could not be written whole is removed; no other file ever is.
+// system): the run ends with the write error, a parameter file that could
+// not be written whole is removed, and every other output keeps what was
+// written.
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -29,6 +30,21 @@ std::string CurrentFile(unsigned poolSize) {
   return header + std::string(220 - header.size(), '\0') + std::string(poolSize, 'x');
 }
 
+// A byte list of `count` items 0x41.
+std::string ByteList(int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) list += "0x41 ";
+  return list + "\n";
+}
+
+// The dump of `count` bytes 0x41: fifteen items a line, text line ends.
+std::string Dump(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text += (i == 0 ? "" : i % 15 == 0 ? "\r\n" : " ") + std::string("0x41");
+  return text + "\r\n";
+}
+
 std::string WriteError(const std::string& name) {
   return "*** Cannot write to output file `" + name + "'\n";
 }
@@ -37,7 +53,7 @@ std::string WriteError(const std::string& name) {
 // message on standard error.
 constexpr long kLimit = 200;
 
-TEST(FailedWriteTest, FileSizeLimitRemovesCutParameterFiles) {
+TEST(FailedWriteTest, FileSizeLimitRemovesCutParameterFilesAndKeepsOtherOutputs) {
   RunCases({
       {.label = "c: the cut parameter file is removed",
        .args = {"-q", "-c", "in.txt", "out.dot"},
@@ -74,6 +90,20 @@ TEST(FailedWriteTest, FileSizeLimitRemovesCutParameterFiles) {
        .standardError = WriteError("out.dot"),
        .filesAfter = {{"out.dot", std::nullopt}},
        .fileSizeLimit = kLimit + 1000},
+      {.label = "b: the bytes written before the failure stay",
+       .args = {"-q", "-b", "in.txt", "out.bin"},
+       .files = {{"in.txt", ByteList(300)}},
+       .status = 204,
+       .standardError = WriteError("out.bin"),
+       .filesAfter = {{"out.bin", std::string(kLimit, 'A')}},
+       .fileSizeLimit = kLimit},
+      {.label = "a: the text written before the failure stays",
+       .args = {"-q", "-a", "in.bin", "out.txt"},
+       .files = {{"in.bin", std::string(300, 'A')}},
+       .status = 204,
+       .standardError = WriteError("out.txt"),
+       .filesAfter = {{"out.txt", Dump(300).substr(0, kLimit)}},
+       .fileSizeLimit = kLimit},
       {.label = "a file that is written whole is kept",
        .args = {"-q", "-r", "in", "out"},
        .files = {{"in.dot", CurrentFile(10)}},
@@ -131,7 +161,7 @@ class FullFileSystem {
   std::string failure_;
 };
 
-TEST(FailedWriteTest, FullFileSystemRemovesCutParameterFiles) {
+TEST(FailedWriteTest, FullFileSystemRemovesCutParameterFilesAndKeepsOtherOutputs) {
   struct Run {
     const char* label;
     std::vector<std::string> args;
@@ -141,12 +171,14 @@ TEST(FailedWriteTest, FullFileSystemRemovesCutParameterFiles) {
   const std::vector<Run> runs = {
       {"c", {"-q", "-c", "in.txt", "full/out.dot"}, "full/out.dot", std::nullopt},
       {"r", {"-q", "-r", "in", "full/copy"}, "full/copy.dot", std::nullopt},
+      {"b", {"-q", "-b", "list.txt", "full/out.bin"}, "full/out.bin", ""},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.label);
     TempDir dir;
     dir.Write("in.txt", kDescription);
     dir.Write("in.dot", CurrentFile(100));
+    dir.Write("list.txt", ByteList(10));
     FullFileSystem full(dir);
     if (!full.mounted()) {
       GTEST_SKIP() << "no small tmpfs can be mounted here (" << full.failure()
