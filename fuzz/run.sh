@@ -14,7 +14,7 @@
 # Everything lives in build/fuzz (or DIR, from the top of the tree): the
 # growing corpus of each target in corpus/TARGET, the seeds in seeds/TARGET
 # (the examples, the checked-in inputs of fuzz/corpus/TARGET and parameter
-# files compiled from the examples), the findings in findings/TARGET and the
+# files compiled from the descriptions), the findings in findings/TARGET and the
 # log in logs/TARGET.log.
 # The script fails when any target found anything.
 #
@@ -105,8 +105,9 @@ build_list=(pincomp)
 for name in "${targets[@]}"; do build_list+=("fuzz_$name"); done
 cmake --build "$build" -j 8 --target "${build_list[@]}"
 
-# Seeds: the checked-in inputs of each target, and for the parameter-file
-# readers every example compiled in both formats.
+# Seeds: the checked-in inputs of each target; for the parameter-file
+# readers every example and every description seed compiled in both formats,
+# for the code-sequence targets the values of the examples.
 make_seeds() {
   local name=$1 seeds=$build/seeds/$1
   rm -rf "$seeds"
@@ -118,7 +119,7 @@ make_seeds() {
       ;;
     dot_file)
       local example base
-      for example in "$root"/examples/*.txt; do
+      for example in "$root"/examples/*.txt "$root"/fuzz/corpus/description/*.txt; do
         base=$(basename "$example" .txt)
         "$build/pincomp" -qc "$example" "$seeds/$base.dot" >/dev/null 2>&1 || true
         "$build/pincomp" -qco "$example" "$seeds/$base-old.dot" >/dev/null 2>&1 || true
