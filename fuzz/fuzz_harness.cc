@@ -32,8 +32,11 @@ char* output_buffer = nullptr;
 size_t output_size = 0;
 std::FILE* output_file = nullptr;
 
+// Closes what an input left open; the standard streams stay open for the
+// inputs to come.
 void CloseStream(Stream& stream) {
-  if (stream.IsOpen()) stream.Close();
+  const std::FILE* file = stream.File();
+  if (stream.IsOpen() && file != stdin && file != stdout) stream.Close();
   stream = Stream();
 }
 
