@@ -101,47 +101,37 @@ std::pair<int64_t, int64_t> RangeOf(const DeclEntry& row) {
   return {minimum, maximum};
 }
 
+// The words for each kind of value, in the order of DeclKind: the name in a
+// declaration's entry, and one word for the summary table.
+struct KindWords {
+  const char* name;
+  const char* shortName;
+};
+
+// clang-format off
+constexpr KindWords KIND_WORDS[] = {
+    {"text",                               "text"},        // STRING
+    {"dimension",                          "dimension"},   // DIMEN
+    {"code sequence",                      "code"},        // CODE
+    {"number (16-bit field)",              "number"},      // NUMBER
+    {"number from a list (16-bit field)",  "number"},      // CHOICE
+    {"number (32-bit field)",              "number"},      // LONG
+    {"keyword",                            "keyword"},     // KEYWORD
+    {"expression",                         "expression"},  // EXPR
+};
+// clang-format on
+
+const KindWords& WordsOf(const DeclEntry& row) {
+  return KIND_WORDS[static_cast<size_t>(row.kind)];
+}
+
 std::string KindName(const DeclEntry& row) {
-  switch (row.kind) {
-    case DeclKind::STRING:
-      return "text";
-    case DeclKind::DIMEN:
-      return "dimension";
-    case DeclKind::CODE:
-      return "code sequence";
-    case DeclKind::NUMBER:
-      return "number (16-bit field)";
-    case DeclKind::CHOICE:
-      return "number from a list (16-bit field)";
-    case DeclKind::LONG:
-      return "number (32-bit field)";
-    case DeclKind::KEYWORD:
-      return "keyword";
-    case DeclKind::EXPR:
-      return "expression";
-  }
-  return "?";
+  return WordsOf(row).name;
 }
 
 // One word for the summary table.
 std::string ShortKind(const DeclEntry& row) {
-  switch (row.kind) {
-    case DeclKind::STRING:
-      return "text";
-    case DeclKind::DIMEN:
-      return "dimension";
-    case DeclKind::CODE:
-      return "code";
-    case DeclKind::NUMBER:
-    case DeclKind::CHOICE:
-    case DeclKind::LONG:
-      return "number";
-    case DeclKind::KEYWORD:
-      return "keyword";
-    case DeclKind::EXPR:
-      return "expression";
-  }
-  return "?";
+  return WordsOf(row).shortName;
 }
 
 std::string AllowedValues(const DeclEntry& row) {
