@@ -48,27 +48,26 @@ void CodeBegin(PoolRef* ref);
 void AnyCodeByte(uint8_t byte);
 void AnyDataByte(uint8_t byte);
 
+/// Puts a byte of the sequence being emitted into room that the pool has;
+/// false when the byte goes elsewhere or needs the pool to grow. Most bytes
+/// take this way, inline.
+inline bool TakeRoomInPool(uint8_t byte) {
+  if (CurrentCommand->literals != LiteralSink::POOL || PoolUsed >= PoolCapacity) return false;
+  ++CodeCount;
+  Pool[PoolUsed++] = byte;
+  return true;
+}
+
 /// Emits an instruction byte; it is dropped where literal bytes go to the
 /// output file.
 inline void CodeByte(uint8_t byte) {
-  // Most bytes go to the pool and find room there: they take it inline.
-  if (CurrentCommand->literals == LiteralSink::POOL && PoolUsed < PoolCapacity) {
-    ++CodeCount;
-    Pool[PoolUsed++] = byte;
-    return;
-  }
-  AnyCodeByte(byte);
+  if (!TakeRoomInPool(byte)) AnyCodeByte(byte);
 }
 
 /// Emits a literal data byte; it goes straight to `OutFile` where the
 /// command says so.
 inline void DataByte(uint8_t byte) {
-  if (CurrentCommand->literals == LiteralSink::POOL && PoolUsed < PoolCapacity) {
-    ++CodeCount;
-    Pool[PoolUsed++] = byte;
-    return;
-  }
-  AnyDataByte(byte);
+  if (!TakeRoomInPool(byte)) AnyDataByte(byte);
 }
 
 /// Ends the code sequence begun by `CodeBegin`: emits END and stores

@@ -58,11 +58,6 @@ void CodeToNew(const OldFieldRow& row) {
   SetHeaderRef(row.dotField, ref);
 }
 
-// The bytes that a number of `kind` occupies in both layouts.
-size_t NumberBytes(DeclKind kind) {
-  return kind == DeclKind::LONG ? 4 : 2;
-}
-
 }  // namespace
 
 void NewToOldHeader() {
@@ -80,10 +75,12 @@ void NewToOldHeader() {
       case DeclKind::NUMBER:
       case DeclKind::CHOICE:
       case DeclKind::KEYWORD:
-      case DeclKind::LONG:
-        std::memcpy(OldFieldToFill(*row).data(), DotFieldBytes(row->dotField),
-                    NumberBytes(row->kind));
+      case DeclKind::LONG: {
+        // A number takes as many bytes in both layouts as its old field has.
+        std::span<uint8_t> field = OldFieldToFill(*row);
+        std::memcpy(field.data(), DotFieldBytes(row->dotField), field.size());
         break;
+      }
       default:
         InternalError(4);
     }
@@ -105,9 +102,11 @@ void OldToNewHeader() {
       case DeclKind::NUMBER:
       case DeclKind::CHOICE:
       case DeclKind::KEYWORD:
-      case DeclKind::LONG:
-        std::memcpy(DotFieldBytes(row->dotField), OldField(*row).data(), NumberBytes(row->kind));
+      case DeclKind::LONG: {
+        std::span<const uint8_t> field = OldField(*row);
+        std::memcpy(DotFieldBytes(row->dotField), field.data(), field.size());
         break;
+      }
       default:
         InternalError(3);
     }
