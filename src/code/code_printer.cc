@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,38 +61,95 @@ std::string_view ControlCharName(uint8_t byte) {
   return names[byte];
 }
 
-void PrintLiteral(Opcode op, std::span<const uint8_t> operands) {
+// The texts of literals and repeat counts, made in place: a decompiled
+// sequence is mostly literals, and each costs only the writing of its few
+// characters. Each gives the text that "%d", "0x%.2X" and "0%o" give.
+class ByteText {
+ public:
+  // `prefix` (of at most 3 characters), then `value` (at most 999).
+  static ByteText Decimal(std::string_view prefix, unsigned value) {
+    ByteText text(prefix);
+    if (value >= 100) text.Put('0' + value / 100);
+    if (value >= 10) text.Put('0' + value / 10 % 10);
+    text.Put('0' + value % 10);
+    return text;
+  }
+  static ByteText Hex(uint8_t byte) {
+    ByteText text("0x");
+    text.Put("0123456789ABCDEF"[byte >> 4]);
+    text.Put("0123456789ABCDEF"[byte & 15]);
+    return text;
+  }
+  static ByteText Octal(uint8_t byte) {
+    ByteText text("0");
+    if (byte >= 64) text.Put('0' + (byte >> 6));
+    if (byte >= 8) text.Put('0' + (byte >> 3 & 7));
+    text.Put('0' + (byte & 7));
+    return text;
+  }
+  // Two characters: a mark and a byte, as in 'A or ^[.
+  static ByteText Marked(char mark, char byte) {
+    ByteText text({&mark, 1});
+    text.Put(byte);
+    return text;
+  }
+
+  operator std::string_view() const { return {text_, size_}; }
+
+ private:
+  explicit ByteText(std::string_view prefix) : size_(prefix.copy(text_, 3)) {}
+  void Put(int c) { text_[size_++] = static_cast<char>(c); }
+
+  char text_[6];
+  size_t size_;
+};
+
+// Writes a mark and a character as one item; any byte may stand after the
+// mark in a damaged file, a line end too.
+void PutMarked(char mark, char c) {
+  const ByteText text = ByteText::Marked(mark, c);
+  if (c == '\n') {
+    PutItem(text);
+  } else {
+    PutWord(text);
+  }
+}
+
+// Writes the literal `op` whose operands begin at `operands`: a name, a
+// number or a character word, or the string that the length operand counts.
+void PrintLiteral(Opcode op, const uint8_t* operands) {
   const uint8_t byte = operands[0];
   switch (op) {
     case Opcode::LIT_STRING: {
       // The bytes as they are, zero bytes too; a string holds no escapes.
-      std::string item = "\"";
-      item.append(reinterpret_cast<const char*>(operands.data()) + 1, byte);
-      item += '"';
-      PutItem(item);
+      char item[1 + 255 + 1];
+      item[0] = '"';
+      std::memcpy(item + 1, operands + 1, byte);
+      item[1 + byte] = '"';
+      PutItem({item, size_t{byte} + 2});
       return;
     }
     case Opcode::LIT_QUOTED:
-      PutItem(std::string{'\'', static_cast<char>(byte)});
+      PutMarked('\'', static_cast<char>(byte));
       return;
     case Opcode::LIT_NAMED:
       if (const std::string_view name = ControlCharName(byte); name.data() != nullptr) {
-        PutItem(name);
+        PutWord(name);
       } else {
-        PutItem(NumberText(byte, 16, 2, "0x"));
+        PutWord(ByteText::Hex(byte));
       }
       return;
     case Opcode::LIT_DEC:
-      PutItem(NumberText(byte));
+      PutWord(ByteText::Decimal({}, byte));
       return;
     case Opcode::LIT_HEX:
-      PutItem(NumberText(byte, 16, 2, "0x"));
+      PutWord(ByteText::Hex(byte));
       return;
     case Opcode::LIT_OCT:
-      PutItem(NumberText(byte, 8, 1, "0"));
+      PutWord(ByteText::Octal(byte));
       return;
     case Opcode::LIT_CTRL:
-      PutItem(std::string{'^', static_cast<char>(byte + 64)});
+      PutMarked('^', static_cast<char>(byte + 64));
       return;
     default:
       InvalidItem();
@@ -102,51 +160,64 @@ void PrintLiteral(Opcode op, std::span<const uint8_t> operands) {
 
 void PrintCode(bool mayWrap) {
   PendingFactor = 1;
+  const bool wrap = mayWrap && !OldFormat;
+  // Nothing is appended to the pool while a sequence is printed: its bytes
+  // stay where they are, and the cursor moves once, onto the END.
+  const std::span<const uint8_t> code = CodePtr.Rest();
+  size_t position = 0;
   ExprPrinter expressions;  // shared by the runs of the sequence
   bool first_item = true;
   for (;;) {
-    const std::span<const uint8_t> rest = CodePtr.Rest();
-    if (rest.empty()) InvalidItem();
-    const InstructionInfo* info = FindInstruction(rest[0]);
-    if (info == nullptr) InvalidItem();
-    if (info->kind == OpcodeClass::END) return;
+    if (position >= code.size()) InvalidItem();
+    const uint8_t opcode = code[position];
+    const InstructionShape shape = ShapeOf(opcode);
+    if (shape.length == 0) InvalidItem();
+    if (shape.kind == OpcodeClass::END) break;
+    // A run checks its own bytes; any other item is whole before it is
+    // written.
+    const size_t length = shape.kind == OpcodeClass::PUSH ? 0 : InstructionLength(code, position);
+    if (shape.kind != OpcodeClass::PUSH && length == 0) InvalidItem();
     if (first_item) {
       first_item = false;
     } else {
       BlankPending = true;
     }
-    WrapEnabled = mayWrap && !OldFormat;
-    const Opcode op = info->opcode;
-    if (info->kind == OpcodeClass::PUSH) {
-      // The run is one item, however long; it checks its own bytes.
-      PutItem(expressions.Print());
-    } else {
-      const size_t length = InstructionLength(rest, 0);
-      if (length == 0) InvalidItem();
-      const std::span<const uint8_t> operands = rest.subspan(1, length - 1);
-      CodePtr.Advance(length);
-      switch (info->kind) {
-        case OpcodeClass::REP:
-          PutItem(NumberText(operands[0] + 1, 10, 1, "REP"));
-          break;
-        case OpcodeClass::POSITION:
-          PrintPositionReference(op, operands);
-          break;
-        case OpcodeClass::FACTOR:
-          // Not an item: it writes nothing, and the item after it is
-          // separated from the one before it by the blank already pending.
-          PendingFactor = operands[0];
-          first_item = true;
-          break;
-        case OpcodeClass::LITERAL:
-          PrintLiteral(op, operands);
-          break;
-        default:  // operators and outputs stand only inside a run
-          InvalidItem();
+    WrapEnabled = wrap;
+    const Opcode op = static_cast<Opcode>(opcode);
+    const uint8_t* const operands = code.data() + position + 1;
+    position += length;
+    switch (shape.kind) {
+      case OpcodeClass::PUSH: {
+        // The run is one item, however long.
+        const std::string_view run = expressions.Print(code, position);
+        if (expressions.HoldsLineEnd()) {
+          PutItem(run);
+        } else {
+          PutWord(run);
+        }
+        break;
       }
+      case OpcodeClass::REP:
+        PutWord(ByteText::Decimal("REP", operands[0] + 1));
+        break;
+      case OpcodeClass::POSITION:
+        PrintPositionReference(op, {operands, length - 1});
+        break;
+      case OpcodeClass::FACTOR:
+        // Not an item: it writes nothing, and the item after it is
+        // separated from the one before it by the blank already pending.
+        PendingFactor = operands[0];
+        first_item = true;
+        break;
+      case OpcodeClass::LITERAL:
+        PrintLiteral(op, operands);
+        break;
+      default:  // operators and outputs stand only inside a run
+        InvalidItem();
     }
     WrapEnabled = false;
   }
+  CodePtr.Advance(position);
 }
 
 }  // namespace pincomp

@@ -1,9 +1,11 @@
 #include "code/expression_printer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include "code/vocabulary.h"
 #include "driver/case_map.h"
 #include "driver/diagnostics.h"
+#include "driver/format.h"
 #include "model/name_table.h"
 
 namespace pincomp {
@@ -23,45 +26,46 @@ namespace {
   Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 4)");
 }
 
-uint32_t LittleEndian(std::span<const uint8_t> bytes) {
+// The longest text of a constant: "-2147483648" or "0x" and eight digits.
+constexpr size_t MAX_CONSTANT_TEXT = 11;
+
+uint32_t LittleEndian(const uint8_t* bytes, size_t count) {
   uint32_t value = 0;
-  for (size_t i = bytes.size(); i-- > 0;) value = value << 8 | bytes[i];
+  for (size_t i = count; i-- > 0;) value = value << 8 | bytes[i];
   return value;
 }
 
 template <typename Number>
-void AppendNumber(std::string& text, Number value, int base) {
-  char digits[16];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value, base);
-  text.append(digits, end.ptr);
+char* PutNumber(char* text, Number value, int base) {
+  return std::to_chars(text, text + MAX_CONSTANT_TEXT, value, base).ptr;
 }
 
-// A constant in the base it was written in (hexadecimal in lower case, after
-// 0x); only a four-byte decimal constant is signed. Returns the instruction
-// that stands for the operand: PUSH_L_DEC or PUSH_L_HEX for any width.
-Opcode AppendConstant(std::string& text, Opcode push, std::span<const uint8_t> operand) {
-  const uint32_t value = LittleEndian(operand);
+// Writes a constant at `text` in the base it was written in (hexadecimal in
+// lower case, after 0x); only a four-byte decimal constant is signed.
+// Returns the end of its text, and in `made` the instruction that stands
+// for the operand: PUSH_L_DEC or PUSH_L_HEX for any width.
+char* PutConstant(char* text, Opcode push, const uint8_t* operand, size_t bytes, Opcode* made) {
+  const uint32_t value = LittleEndian(operand, bytes);
   for (const PushWidth& width : PushWidths) {
     if (push == width.hex) {
-      text += "0x";
-      AppendNumber(text, value, 16);
-      return Opcode::PUSH_L_HEX;
+      *made = Opcode::PUSH_L_HEX;
+      text[0] = '0';
+      text[1] = 'x';
+      return PutNumber(text + 2, value, 16);
     }
     if (push != width.decimal) continue;
-    if (width.bytes == 4) {
-      AppendNumber(text, static_cast<int32_t>(value), 10);
-    } else {
-      AppendNumber(text, value, 10);
-    }
-    return Opcode::PUSH_L_DEC;
+    *made = Opcode::PUSH_L_DEC;
+    if (width.bytes == 4) return PutNumber(text, static_cast<int32_t>(value), 10);
+    return PutNumber(text, value, 10);
   }
   InvalidRun();
 }
 
-// A parameter by its name in lower case. Every parameter of every run comes
-// here, so the lower-case name of each number is made once, from the
-// operand vocabulary.
-void AppendParameter(std::string& text, uint8_t number) {
+// A parameter's name in lower case, by its number. Every parameter of every
+// run comes here, so the lower-case name of each number is made once, from
+// the operand vocabulary; "Invalid DOT file (case 3)" for a number without a
+// name.
+std::string_view ParameterName(uint8_t number) {
   struct LowerName {
     bool named;
     std::string text;
@@ -78,118 +82,179 @@ void AppendParameter(std::string& text, uint8_t number) {
   }();
   const LowerName& name = lower_names[number];
   if (!name.named) Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 3)");
-  text += name.text;
+  return name.text;
 }
 
-// The keyword that an output instruction puts before its operand: for DEC,
-// DEC and the character '0' + the digit count (DEC3 for 3), made in `dec`.
-std::string_view OutputKeyword(Opcode output, std::span<const uint8_t> operand, char (&dec)[4]) {
-  if (output == Opcode::OUT_DEC) {
-    dec[0] = 'D';
-    dec[1] = 'E';
-    dec[2] = 'C';
-    dec[3] = static_cast<char>('0' + operand[0]);
-    return {dec, sizeof dec};
-  }
-  const char* keyword = NameOf(ByteOf(output), OutputKeywords);
-  if (keyword == nullptr) InvalidRun();
-  return keyword;
+// The words of the operators and the output keywords by opcode byte, with
+// their lengths, made once from the vocabulary: every operation and every
+// output of every run looks one up. An opcode without a word has a view
+// without data.
+struct RunWords {
+  std::array<std::string_view, 256> operators;  // the first row of each opcode
+  std::array<OperatorUse, 256> uses;
+  std::array<std::string_view, 256> outputs;
+};
+
+const RunWords& Words() {
+  static const RunWords words = [] {
+    RunWords made{};
+    for (int byte = 0; byte < 256; ++byte) {
+      if (const OperatorRow* row = FindOperator(static_cast<Opcode>(byte))) {
+        made.operators[byte] = row->text;
+        made.uses[byte] = row->use;
+      }
+      if (const char* keyword = NameOf(byte, OutputKeywords)) made.outputs[byte] = keyword;
+    }
+    return made;
+  }();
+  return words;
 }
 
 }  // namespace
 
-void ExprPrinter::Join(size_t left, size_t right, std::string_view op) {
-  const size_t size = text_.size();
-  text_.resize(size + op.size() + 2);
-  char* const text = text_.data();
-  std::memmove(text + right + 1 + op.size(), text + right, size - right);
-  std::memcpy(text + right + 1, op.data(), op.size());
-  std::memmove(text + left + 1, text + left, right - left);
-  text[left] = '(';
-  text[size + op.size() + 1] = ')';
+char* ExprPrinter::Grow(size_t used, size_t count) {
+  const size_t capacity = std::max({2 * capacity_, used + count, size_t{256}});
+  std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(capacity);
+  if (used > 0) std::memcpy(grown.get(), text_.get(), used);
+  text_ = std::move(grown);
+  capacity_ = capacity;
+  return text_.get();
 }
 
 std::string_view ExprPrinter::Print() {
-  // The operands that wait in the run, each one's text a stretch of `text_`;
-  // the stretches follow each other in the order of the stack, so that an
-  // operation joins the top two where they stand. A right-nested expression
-  // keeps one operand per level waiting.
+  const std::span<const uint8_t> code = CodePtr.Rest();
+  size_t position = 0;
+  const std::string_view text = Print(code, position);
+  CodePtr.Advance(position);
+  return text;
+}
+
+std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& position) {
+  // The operands that wait in the run, each one's text a stretch of the
+  // text; the stretches follow each other in the order of the stack, so
+  // that an operation joins the top two where they stand. A right-nested
+  // expression keeps one operand per level waiting.
   // The texts begin after the keyword's room, whose last blank is the one
   // between the keyword and its operand.
-  text_.assign(KEYWORD_ROOM, ' ');
-  pending_.clear();
+  // The state of the run is kept in locals, which the writes of its
+  // characters cannot touch, and stored back when the run ends.
+  const RunWords& words = Words();
+  char* text = Reserve(0, KEYWORD_ROOM);
+  std::memset(text, ' ', KEYWORD_ROOM);
+  size_t size = KEYWORD_ROOM;
+  size_t at = position;
+  Operand* pending = pending_.data();
+  size_t depth = 0;  // the operands waiting, at the start of `pending`
+  lineEnd_ = false;
   for (;;) {
-    const std::span<const uint8_t> rest = CodePtr.Rest();
-    const size_t length = InstructionLength(rest, 0);
-    if (length == 0) InvalidRun();
-    const InstructionInfo& info = *FindInstruction(rest[0]);
-    const Opcode op = info.opcode;
-    const std::span<const uint8_t> operand = rest.subspan(1, length - 1);
-    if (info.kind != OpcodeClass::END) CodePtr.Advance(length);
-    switch (info.kind) {
+    if (at >= code.size()) InvalidRun();
+    const InstructionShape shape = ShapeOf(code[at]);
+    // A byte that is no opcode has length 0, and any item-level instruction
+    // (a string with its bytes too) fails below.
+    const size_t length = shape.length;
+    if (length == 0 || code.size() - at < length) InvalidRun();
+    const uint8_t* const operand = code.data() + at + 1;
+    const Opcode op = static_cast<Opcode>(code[at]);
+    switch (shape.kind) {
       case OpcodeClass::PUSH: {
-        const size_t begin = text_.size();
+        at += length;
+        if (depth == pending_.size()) {
+          pending_.resize(2 * depth + 16);
+          pending = pending_.data();
+        }
         if (op == Opcode::PUSH_PARAM) {
-          AppendParameter(text_, operand[0]);
-          pending_.push_back({begin, Opcode::PUSH_PARAM});
+          const std::string_view name = ParameterName(operand[0]);
+          text = Reserve(size, name.size());
+          CopyText(text + size, name);
+          pending[depth++] = {size, Opcode::PUSH_PARAM};
+          size += name.size();
         } else {
-          pending_.push_back({begin, AppendConstant(text_, op, operand)});
+          text = Reserve(size, MAX_CONSTANT_TEXT);
+          Opcode made;
+          const char* end = PutConstant(text + size, op, operand, length - 1, &made);
+          pending[depth++] = {size, made};
+          size = end - text;
         }
         break;
       }
       case OpcodeClass::BINARY: {
-        if (pending_.size() < 2) InvalidRun();
-        const OperatorRow* row = FindOperator(op);
-        if (row == nullptr) InvalidRun();
-        const size_t right = pending_.back().begin;
-        pending_.pop_back();
-        Operand& left = pending_.back();
+        at += length;
+        if (depth < 2) InvalidRun();
+        const std::string_view symbol = words.operators[ByteOf(op)];
+        if (symbol.data() == nullptr) InvalidRun();
+        const size_t right = pending[--depth].begin;
+        Operand& left = pending[depth - 1];
+        text = Reserve(size, symbol.size() + 2);
         // Every operation stands in parentheses; a chaining operator that
         // meets a left operand of its own kind extends that operand's group
         // instead, in place of the group's closing parenthesis.
-        if (left.op == op && row->use == OperatorUse::CHAIN) {
-          text_.replace(right - 1, 1, row->text);
-          text_ += ')';
+        if (left.op == op && words.uses[ByteOf(op)] == OperatorUse::CHAIN) {
+          std::memmove(text + right - 1 + symbol.size(), text + right, size - right);
+          std::memcpy(text + right - 1, symbol.data(), symbol.size());
+          size += symbol.size() - 1;
         } else {
-          Join(left.begin, right, row->text);
+          // "(" left symbol right ")", moving each stretch once.
+          const size_t begin = left.begin;
+          std::memmove(text + right + 1 + symbol.size(), text + right, size - right);
+          std::memcpy(text + right + 1, symbol.data(), symbol.size());
+          std::memmove(text + begin + 1, text + begin, right - begin);
+          text[begin] = '(';
+          size += symbol.size() + 1;
         }
+        text[size++] = ')';
         left.op = op;
         break;
       }
-      case OpcodeClass::UNARY:
-        if (pending_.empty()) InvalidRun();
-        text_.insert(pending_.back().begin, OperatorText(op));
-        pending_.back().op = op;
+      case OpcodeClass::UNARY: {
+        at += length;
+        if (depth == 0) InvalidRun();
+        const std::string_view symbol = words.operators[ByteOf(op)];
+        Operand& top = pending[depth - 1];
+        const size_t begin = top.begin;
+        text = Reserve(size, symbol.size());
+        std::memmove(text + begin + symbol.size(), text + begin, size - begin);
+        std::memcpy(text + begin, symbol.data(), symbol.size());
+        size += symbol.size();
+        top.op = op;
         break;
+      }
       case OpcodeClass::OUTPUT: {
-        if (pending_.empty()) InvalidRun();
-        char dec[4];
-        const std::string_view keyword = OutputKeyword(op, operand, dec);
-        const size_t begin = pending_.back().begin;
-        pending_.pop_back();
+        at += length;
+        if (depth == 0) InvalidRun();
+        // The keyword of DEC is DEC and the character '0' + the digit count
+        // (DEC3 for 3).
+        char dec[4] = {'D', 'E', 'C', static_cast<char>('0' + operand[0])};
+        std::string_view keyword = words.outputs[ByteOf(op)];
+        if (op == Opcode::OUT_DEC) {
+          keyword = {dec, sizeof dec};
+        } else if (keyword.data() == nullptr) {
+          InvalidRun();
+        }
         // Only the output that takes the last operand gives the run's text.
-        if (!pending_.empty()) {
-          text_.resize(begin);
+        if (--depth > 0) {
+          size = pending[depth].begin;
           break;
         }
+        position = at;
+        lineEnd_ = op == Opcode::OUT_DEC && dec[3] == '\n';
         if (keyword.size() < KEYWORD_ROOM) {
           const size_t start = KEYWORD_ROOM - 1 - keyword.size();
-          std::memcpy(text_.data() + start, keyword.data(), keyword.size());
-          return std::string_view(text_).substr(start);
+          CopyText(text + start, keyword);
+          return {text + start, size - start};
         }
-        text_.insert(KEYWORD_ROOM - 1, keyword);
-        return std::string_view(text_).substr(KEYWORD_ROOM - 1);
+        text = Reserve(size, keyword.size());
+        std::memmove(text + KEYWORD_ROOM - 1 + keyword.size(), text + KEYWORD_ROOM - 1,
+                     size - (KEYWORD_ROOM - 1));
+        std::memcpy(text + KEYWORD_ROOM - 1, keyword.data(), keyword.size());
+        return {text + KEYWORD_ROOM - 1, size + keyword.size() - (KEYWORD_ROOM - 1)};
       }
-      case OpcodeClass::END: {
-        // END stays where it is; each pending operand is popped from it in
-        // turn, and the bottom one is the text of the run.
-        if (pending_.empty()) InvalidRun();
-        const size_t begin = pending_.back().begin;
-        pending_.pop_back();
-        if (pending_.empty()) return std::string_view(text_).substr(KEYWORD_ROOM);
-        text_.resize(begin);
-        break;
-      }
+      case OpcodeClass::END:
+        // END stays where it is; the operands above the bottom one are
+        // popped from it, and the bottom one is the text of the run.
+        if (depth == 0) InvalidRun();
+        if (depth > 1) size = pending[1].begin;
+        position = at;
+        return {text + KEYWORD_ROOM, size - KEYWORD_ROOM};
       default:
         InvalidRun();
     }

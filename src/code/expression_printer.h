@@ -2,6 +2,9 @@
 #define PINCOMP_CODE_EXPRESSION_PRINTER_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,26 +31,37 @@ class ExprPrinter {
   /// The text of the run at `CodePtr`, as `ExprText` gives it; valid until
   /// the next `Print`.
   std::string_view Print();
+  /// The text of the run that begins at `position` of `code`, as `Print`
+  /// gives it; moves `position` where `Print` leaves `CodePtr`.
+  std::string_view Print(std::span<const uint8_t> code, size_t& position);
+  /// True when the last text holds an LF, which only a damaged digit count
+  /// of DEC puts there.
+  bool HoldsLineEnd() const { return lineEnd_; }
 
  private:
-  // An operand that waits in the run: where its text begins in `text_`, and
-  // the instruction that made its top level (PUSH_PARAM for a name,
-  // PUSH_L_DEC or PUSH_L_HEX for a constant of any width, the operator for
-  // an operation). Only a chaining operator looks at it, to join a left
+  // An operand that waits in the run: where its text begins, and the
+  // instruction that made its top level (PUSH_PARAM for a name, PUSH_L_DEC
+  // or PUSH_L_HEX for a constant of any width, the operator for an
+  // operation). Only a chaining operator looks at it, to join a left
   // operand made by the same operator into one pair of parentheses.
   struct Operand {
     size_t begin;
     Opcode op;
   };
-  // Joins the top two operands, `left` and `right` (which runs to the end
-  // of `text_`), into one: "(" left `op` right ")", moving each stretch once.
-  void Join(size_t left, size_t right, std::string_view op);
+  // The text's storage, with room for `count` characters after the first
+  // `used`, which it keeps.
+  char* Reserve(size_t used, size_t count) {
+    return capacity_ - used >= count ? text_.get() : Grow(used, count);
+  }
+  char* Grow(size_t used, size_t count);
 
   // Room kept before the operands' texts for the output keyword and its
   // blank, so that a run's text needs not move to take them.
   static constexpr size_t KEYWORD_ROOM = 16;
-  std::string text_;
+  std::unique_ptr<char[]> text_;
+  size_t capacity_ = 0;
   std::vector<Operand> pending_;
+  bool lineEnd_ = false;
 };
 
 }  // namespace pincomp

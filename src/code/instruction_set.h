@@ -135,6 +135,15 @@ inline constexpr InstructionInfo InstructionSet[] = {
 };
 // clang-format on
 
+/// What a reader that steps over code needs of an instruction, in one
+/// lookup by its opcode byte: its class, and its length without the bytes
+/// that a string's length operand counts. A byte that is no opcode has
+/// length 0.
+struct InstructionShape {
+  OpcodeClass kind;
+  uint8_t length;  // the opcode and its fixed operand bytes
+};
+
 namespace instruction_set_detail {
 
 // The row of each opcode byte in `InstructionSet`, or -1 for a byte that is
@@ -149,6 +158,18 @@ inline constexpr std::array<int8_t, 256> ROW_OF_BYTE = [] {
   return rows;
 }();
 
+// The shape of each byte's row.
+inline constexpr std::array<InstructionShape, 256> SHAPE_OF_BYTE = [] {
+  std::array<InstructionShape, 256> shapes{};
+  for (size_t byte = 0; byte < shapes.size(); ++byte) {
+    const int row = ROW_OF_BYTE[byte];
+    if (row < 0) continue;
+    shapes[byte] = {InstructionSet[row].kind,
+                    static_cast<uint8_t>(1 + InstructionSet[row].operandBytes)};
+  }
+  return shapes;
+}();
+
 }  // namespace instruction_set_detail
 
 /// The row of `byte`, or null when it is no opcode.
@@ -157,16 +178,22 @@ constexpr const InstructionInfo* FindInstruction(uint8_t byte) {
   return row < 0 ? nullptr : &InstructionSet[row];
 }
 
+/// The shape of the instruction whose opcode is `byte`, as its row in
+/// `InstructionSet` gives it.
+constexpr InstructionShape ShapeOf(uint8_t byte) {
+  return instruction_set_detail::SHAPE_OF_BYTE[byte];
+}
+
 /// The length of the instruction that begins at `position` of `code`, its
 /// operands included; 0 when the byte there is no opcode or the instruction
 /// runs past the end of `code`.
 constexpr size_t InstructionLength(std::span<const uint8_t> code, size_t position) {
   if (position >= code.size()) return 0;
-  const InstructionInfo* info = FindInstruction(code[position]);
-  if (info == nullptr) return 0;
-  size_t length = 1 + size_t{info->operandBytes};
+  const uint8_t opcode = code[position];
+  size_t length = ShapeOf(opcode).length;
+  if (length == 0) return 0;
   // A string's length operand counts the bytes that follow it.
-  if (info->opcode == Opcode::LIT_STRING) {
+  if (opcode == ByteOf(Opcode::LIT_STRING)) {
     if (code.size() - position < length) return 0;
     length += code[position + 1];
   }

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,31 @@ namespace pincomp {
 
 /// The text that a printf-style `format` gives with `args`, of any length.
 std::string VFormat(const char* format, va_list args);
+
+/// Copies `text` to `to`, as memcpy does; a text of up to 16 bytes, as most
+/// words of the writer are, is copied without a call.
+inline void CopyText(char* to, std::string_view text) {
+  const char* from = text.data();
+  const size_t size = text.size();
+  // Two copies of a fixed size that overlap in the middle cover every
+  // length from that size to twice it.
+  if (size >= 8) {
+    if (size > 16) {
+      std::memcpy(to, from, size);
+      return;
+    }
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size >= 2) {
+    std::memcpy(to, from, 2);
+    std::memcpy(to + size - 2, from + size - 2, 2);
+  } else if (size == 1) {
+    to[0] = from[0];
+  }
+}
 
 /// The text of a number, held in place: an item that is a plain number is
 /// made without the work of a format.

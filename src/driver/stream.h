@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/format.h"
+
 namespace pincomp {
 
 /// How a stream treats line ends. A text stream reads CR LF as LF and stops
@@ -86,6 +88,21 @@ class Stream {
     WriteAny(bytes, count);
   }
   void Write(std::string_view text) { Write(text.data(), text.size()); }
+  /// Writes `word`, which holds no LF, after a blank when `blank` is set, as
+  /// `PutByte` and `Write` would. A word needs no line-end conversion, so
+  /// where text is gathered and it finds room it is copied in one piece.
+  void WriteWord(std::string_view word, bool blank) {
+    if (gather_ == 1 && TEXT_WRITE_BLOCK - gatheredUsed_ > word.size()) {
+      char* const out = gathered_.get() + gatheredUsed_;
+      out[0] = ' ';
+      const size_t start = blank ? 1 : 0;
+      CopyText(out + start, word);
+      gatheredUsed_ += start + word.size();
+      return;
+    }
+    if (blank) PutByte(' ');
+    Write(word);
+  }
   /// What a line end becomes in the file: CR LF for a text stream, LF for
   /// a binary one.
   std::string_view LineEnd() const { return mode_ == StreamMode::TEXT ? "\r\n" : "\n"; }

@@ -23,23 +23,25 @@ void PutText(const char* format, ...) {
   PutItem(item);
 }
 
+void BreakLine(int width) {
+  // A byte list breaks with a plain line end; everything else with a
+  // continuation that the compiler reads back. The pending blank is not
+  // written, though the count includes it.
+  if (CurrentCommand->lineBreak == LineBreak::PLAIN) {
+    OutFile.Write("\n");
+    OutColumn = width;
+  } else {
+    OutFile.Write(" \\\n  ");
+    OutColumn = width + 2;
+  }
+  BlankPending = false;
+}
+
 void PutItem(std::string_view item) {
   if (!OutFile.IsOpen()) return;
-  int width = static_cast<int>(item.size()) + (BlankPending ? 1 : 0);
+  const int width = static_cast<int>(item.size()) + (BlankPending ? 1 : 0);
   OutColumn += width;
-  if (WrapEnabled && OutColumn > WRAP_COLUMN) {
-    // A byte list breaks with a plain line end; everything else with a
-    // continuation that the compiler reads back. The pending blank is not
-    // written, though the count includes it.
-    if (CurrentCommand->lineBreak == LineBreak::PLAIN) {
-      OutFile.Write("\n");
-      OutColumn = width;
-    } else {
-      OutFile.Write(" \\\n  ");
-      OutColumn = width + 2;
-    }
-    BlankPending = false;
-  }
+  if (WrapEnabled && OutColumn > WRAP_COLUMN) BreakLine(width);
   if (BlankPending) OutFile.PutByte(' ');
   OutFile.Write(item);
   BlankPending = false;
