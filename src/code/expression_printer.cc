@@ -61,52 +61,39 @@ char* PutConstant(char* text, Opcode push, const uint8_t* operand, size_t bytes,
   InvalidRun();
 }
 
-// A parameter's name in lower case, by its number. Every parameter of every
-// run comes here, so the lower-case name of each number is made once, from
-// the operand vocabulary; "Invalid DOT file (case 3)" for a number without a
-// name.
-std::string_view ParameterName(uint8_t number) {
-  struct LowerName {
-    bool named;
-    std::string text;
-  };
-  static const std::array<LowerName, 256> lower_names = [] {
-    std::array<LowerName, 256> names{};
-    for (int value = 0; value < 256; ++value) {
-      if (const char* name = NameOf(value, OperandNames)) {
-        names[value] = {true, name};
-        StrLower(names[value].text.data());
+// The words of runs by byte, made once from the vocabulary: every operand,
+// operation and output of every run looks one up. A byte without a word has
+// a view without data.
+class RunWords {
+ public:
+  RunWords() {
+    for (int byte = 0; byte < 256; ++byte) {
+      if (const char* name = NameOf(byte, OperandNames)) {
+        lowerNames_[byte] = name;
+        StrLower(lowerNames_[byte].data());
+        parameters[byte] = lowerNames_[byte];
       }
+      if (const OperatorRow* row = FindOperator(static_cast<Opcode>(byte))) {
+        operators[byte] = row->text;
+        uses[byte] = row->use;
+      }
+      if (const char* keyword = NameOf(byte, OutputKeywords)) outputs[byte] = keyword;
     }
-    return names;
-  }();
-  const LowerName& name = lower_names[number];
-  if (!name.named) Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 3)");
-  return name.text;
-}
+  }
+  RunWords(const RunWords&) = delete;
+  RunWords& operator=(const RunWords&) = delete;
 
-// The words of the operators and the output keywords by opcode byte, with
-// their lengths, made once from the vocabulary: every operation and every
-// output of every run looks one up. An opcode without a word has a view
-// without data.
-struct RunWords {
-  std::array<std::string_view, 256> operators;  // the first row of each opcode
-  std::array<OperatorUse, 256> uses;
-  std::array<std::string_view, 256> outputs;
+  std::array<std::string_view, 256> parameters{};  // by number, in lower case
+  std::array<std::string_view, 256> operators{};   // the first row of each opcode
+  std::array<OperatorUse, 256> uses{};
+  std::array<std::string_view, 256> outputs{};
+
+ private:
+  std::array<std::string, 256> lowerNames_;  // what `parameters` shows
 };
 
 const RunWords& Words() {
-  static const RunWords words = [] {
-    RunWords made{};
-    for (int byte = 0; byte < 256; ++byte) {
-      if (const OperatorRow* row = FindOperator(static_cast<Opcode>(byte))) {
-        made.operators[byte] = row->text;
-        made.uses[byte] = row->use;
-      }
-      if (const char* keyword = NameOf(byte, OutputKeywords)) made.outputs[byte] = keyword;
-    }
-    return made;
-  }();
+  static const RunWords words;
   return words;
 }
 
@@ -140,10 +127,19 @@ std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& posit
   // characters cannot touch, and stored back when the run ends.
   const RunWords& words = Words();
   char* text = Reserve(0, KEYWORD_ROOM);
+  size_t capacity = capacity_;
   std::memset(text, ' ', KEYWORD_ROOM);
   size_t size = KEYWORD_ROOM;
+  // Makes room for `count` more characters of text.
+  const auto reserve = [&](size_t count) {
+    if (capacity - size < count) {
+      text = Grow(size, count);
+      capacity = capacity_;
+    }
+  };
   size_t at = position;
   Operand* pending = pending_.data();
+  size_t room = pending_.size();
   size_t depth = 0;  // the operands waiting, at the start of `pending`
   lineEnd_ = false;
   for (;;) {
@@ -158,18 +154,20 @@ std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& posit
     switch (shape.kind) {
       case OpcodeClass::PUSH: {
         at += length;
-        if (depth == pending_.size()) {
+        if (depth == room) {
           pending_.resize(2 * depth + 16);
           pending = pending_.data();
+          room = pending_.size();
         }
         if (op == Opcode::PUSH_PARAM) {
-          const std::string_view name = ParameterName(operand[0]);
-          text = Reserve(size, name.size());
+          const std::string_view name = words.parameters[operand[0]];
+          if (name.data() == nullptr) Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 3)");
+          reserve(name.size());
           CopyText(text + size, name);
           pending[depth++] = {size, Opcode::PUSH_PARAM};
           size += name.size();
         } else {
-          text = Reserve(size, MAX_CONSTANT_TEXT);
+          reserve(MAX_CONSTANT_TEXT);
           Opcode made;
           const char* end = PutConstant(text + size, op, operand, length - 1, &made);
           pending[depth++] = {size, made};
@@ -184,20 +182,20 @@ std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& posit
         if (symbol.data() == nullptr) InvalidRun();
         const size_t right = pending[--depth].begin;
         Operand& left = pending[depth - 1];
-        text = Reserve(size, symbol.size() + 2);
+        reserve(symbol.size() + 2);
         // Every operation stands in parentheses; a chaining operator that
         // meets a left operand of its own kind extends that operand's group
         // instead, in place of the group's closing parenthesis.
         if (left.op == op && words.uses[ByteOf(op)] == OperatorUse::CHAIN) {
-          std::memmove(text + right - 1 + symbol.size(), text + right, size - right);
-          std::memcpy(text + right - 1, symbol.data(), symbol.size());
+          MoveText(text + right - 1 + symbol.size(), text + right, size - right);
+          CopyText(text + right - 1, symbol);
           size += symbol.size() - 1;
         } else {
           // "(" left symbol right ")", moving each stretch once.
           const size_t begin = left.begin;
-          std::memmove(text + right + 1 + symbol.size(), text + right, size - right);
-          std::memcpy(text + right + 1, symbol.data(), symbol.size());
-          std::memmove(text + begin + 1, text + begin, right - begin);
+          MoveText(text + right + 1 + symbol.size(), text + right, size - right);
+          CopyText(text + right + 1, symbol);
+          MoveText(text + begin + 1, text + begin, right - begin);
           text[begin] = '(';
           size += symbol.size() + 1;
         }
@@ -211,9 +209,9 @@ std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& posit
         const std::string_view symbol = words.operators[ByteOf(op)];
         Operand& top = pending[depth - 1];
         const size_t begin = top.begin;
-        text = Reserve(size, symbol.size());
-        std::memmove(text + begin + symbol.size(), text + begin, size - begin);
-        std::memcpy(text + begin, symbol.data(), symbol.size());
+        reserve(symbol.size());
+        MoveText(text + begin + symbol.size(), text + begin, size - begin);
+        CopyText(text + begin, symbol);
         size += symbol.size();
         top.op = op;
         break;
@@ -242,7 +240,7 @@ std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& posit
           CopyText(text + start, keyword);
           return {text + start, size - start};
         }
-        text = Reserve(size, keyword.size());
+        reserve(keyword.size());
         std::memmove(text + KEYWORD_ROOM - 1 + keyword.size(), text + KEYWORD_ROOM - 1,
                      size - (KEYWORD_ROOM - 1));
         std::memcpy(text + KEYWORD_ROOM - 1, keyword.data(), keyword.size());

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -12,29 +13,42 @@ namespace pincomp {
 /// The text that a printf-style `format` gives with `args`, of any length.
 std::string VFormat(const char* format, va_list args);
 
-/// Copies `text` to `to`, as memcpy does; a text of up to 16 bytes, as most
-/// words of the writer are, is copied without a call.
-inline void CopyText(char* to, std::string_view text) {
-  const char* from = text.data();
-  const size_t size = text.size();
-  // Two copies of a fixed size that overlap in the middle cover every
-  // length from that size to twice it.
-  if (size >= 8) {
-    if (size > 16) {
-      std::memcpy(to, from, size);
-      return;
-    }
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
+namespace format_detail {
+
+// Moves `size` bytes (`Width` to 2 * `Width`) as two fixed-size pieces that
+// overlap in the middle; both are read before either is written, so the
+// two stretches may overlap.
+template <typename Piece>
+void MovePieces(char* to, const char* from, size_t size) {
+  Piece head;
+  Piece tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+}
+
+}  // namespace format_detail
+
+/// Moves `size` bytes from `from` to `to`, as memmove does; a stretch of up
+/// to 16 bytes, as most words of the writer are, moves without a call.
+inline void MoveText(char* to, const char* from, size_t size) {
+  if (size > 16) {
+    std::memmove(to, from, size);
+  } else if (size >= 8) {
+    format_detail::MovePieces<uint64_t>(to, from, size);
   } else if (size >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + size - 4, from + size - 4, 4);
+    format_detail::MovePieces<uint32_t>(to, from, size);
   } else if (size >= 2) {
-    std::memcpy(to, from, 2);
-    std::memcpy(to + size - 2, from + size - 2, 2);
+    format_detail::MovePieces<uint16_t>(to, from, size);
   } else if (size == 1) {
     to[0] = from[0];
   }
+}
+
+/// Copies `text` to `to`, as `MoveText` moves it.
+inline void CopyText(char* to, std::string_view text) {
+  MoveText(to, text.data(), text.size());
 }
 
 /// The text of a number, held in place: an item that is a plain number is
