@@ -121,12 +121,17 @@ void PrintLiteral(Opcode op, const uint8_t* operands) {
   const uint8_t byte = operands[0];
   switch (op) {
     case Opcode::LIT_STRING: {
-      // The bytes as they are, zero bytes too; a string holds no escapes.
+      // The bytes as they are, zero bytes too; a string holds no escapes,
+      // but a damaged one may hold a line end.
       char item[1 + 255 + 1];
       item[0] = '"';
       std::memcpy(item + 1, operands + 1, byte);
       item[1 + byte] = '"';
-      PutItem({item, size_t{byte} + 2});
+      if (std::memchr(operands + 1, '\n', byte) == nullptr) {
+        PutWord({item, size_t{byte} + 2});
+      } else {
+        PutItem({item, size_t{byte} + 2});
+      }
       return;
     }
     case Opcode::LIT_QUOTED:
@@ -174,9 +179,14 @@ void PrintCode(bool mayWrap) {
     if (shape.length == 0) InvalidItem();
     if (shape.kind == OpcodeClass::END) break;
     // A run checks its own bytes; any other item is whole before it is
-    // written.
-    const size_t length = shape.kind == OpcodeClass::PUSH ? 0 : InstructionLength(code, position);
-    if (shape.kind != OpcodeClass::PUSH && length == 0) InvalidItem();
+    // written, a string with the bytes that its length operand counts.
+    size_t length = 0;
+    if (shape.kind != OpcodeClass::PUSH) {
+      const size_t rest = code.size() - position;
+      length = shape.length;
+      if (opcode == ByteOf(Opcode::LIT_STRING) && rest >= length) length += code[position + 1];
+      if (rest < length) InvalidItem();
+    }
     if (first_item) {
       first_item = false;
     } else {
@@ -189,7 +199,9 @@ void PrintCode(bool mayWrap) {
     switch (shape.kind) {
       case OpcodeClass::PUSH: {
         // The run is one item, however long.
-        const std::string_view run = expressions.Print(code, position);
+        size_t end = position;  // apart, so that `position` stays in a register
+        const std::string_view run = expressions.Print(code, end);
+        position = end;
         if (expressions.HoldsLineEnd()) {
           PutItem(run);
         } else {
