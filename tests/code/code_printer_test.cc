@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,41 @@ TEST(CodePrinterTest, EachItemInItsNotation) {
       {CodeBytes({PUSH_PARAM, 14, PUSH_B_DEC, 2, ADD, END}), "(file_size+2)"},
   };
   for (const auto& c : cases) EXPECT_EQ(Print(c.code), c.text);
+}
+
+// The literals of every byte, as the formats they stand for give them.
+TEST(CodePrinterTest, LiteralsOfEveryByteAsPrintfGivesThem) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const uint8_t value = static_cast<uint8_t>(byte);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%d 0x%.2X 0%o REP%d", byte, byte, byte, byte + 1);
+    EXPECT_EQ(Print(CodeBytes({LIT_DEC, value, LIT_HEX, value, LIT_OCT, value, REP, value, END})),
+              expected);
+  }
+}
+
+// A damaged file may put a line end into an item: it is written as the LF
+// of the text that it is, which a text output turns into CR LF.
+TEST(CodePrinterTest, ItemsWithALineEndWriteItAsText) {
+  const struct {
+    CodeBytes code;
+    std::string text;
+  } cases[] = {
+      {CodeBytes({LIT_DEC, 1, LIT_QUOTED, '\n', LIT_DEC, 2, END}), "1 '\r\n 2"},
+      {CodeBytes({LIT_CTRL, 0xca, LIT_CTRL, 1, END}), "^\r\n ^A"},
+      {CodeBytes({LIT_STRING, 3, 'a', '\n', 'b', LIT_STRING, 1, 'c', END}), "\"a\r\nb\" \"c\""},
+      // The digit count of DEC is shown as the character '0' + the count.
+      {CodeBytes({PUSH_PARAM, 10, OUT_DEC, 0xda, PUSH_PARAM, 10, OUT_DEC, 3, END}),
+       "DEC\r\n pos_x DEC3 pos_x"},
+  };
+  for (const auto& c : cases) {
+    testing::SelectCommand('d');
+    OldFormat = false;
+    testing::SetOutput(StreamMode::TEXT);
+    CodePtr = CodeCursor::InBytes(c.code);
+    PrintCode();
+    EXPECT_EQ(testing::TakeOutput(), c.text);
+  }
 }
 
 TEST(CodePrinterTest, EachCallStartsWithoutAFactor) {

@@ -56,6 +56,19 @@ TEST(InstructionSetTest, EveryOtherByteIsNoOpcode) {
   }
 }
 
+TEST(InstructionSetTest, EachByteHasTheShapeOfItsRow) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const InstructionShape shape = ShapeOf(static_cast<uint8_t>(byte));
+    const InstructionInfo* info = FindInstruction(static_cast<uint8_t>(byte));
+    if (info == nullptr) {
+      EXPECT_EQ(shape.length, 0) << byte;
+    } else {
+      EXPECT_EQ(shape.kind, info->kind) << info->name;
+      EXPECT_EQ(shape.length, 1 + info->operandBytes) << info->name;
+    }
+  }
+}
+
 TEST(InstructionSetTest, InstructionLengths) {
   struct {
     const char* label;

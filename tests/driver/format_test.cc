@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,25 @@ TEST(NumberTextTest, GivesWhatPrintfGives) {
     }
   }
   EXPECT_EQ(std::string_view(NumberText(-5, 10, 3, "x")), "x-005");
+}
+
+// Every length around the sizes at which the copy changes its pieces, to
+// either side of its source, the stretches overlapping or not.
+TEST(MoveTextTest, MovesAsMemmoveDoes) {
+  for (size_t size = 0; size <= 40; ++size) {
+    for (int shift : {-17, -9, -8, -3, -1, 0, 1, 2, 5, 8, 16, 33}) {
+      std::string expected(128, '.');
+      for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<char>('A' + i % 50);
+      std::string moved = expected;
+      std::memmove(expected.data() + 40 + shift, expected.data() + 40, size);
+      MoveText(moved.data() + 40 + shift, moved.data() + 40, size);
+      EXPECT_EQ(moved, expected) << size << " by " << shift;
+    }
+  }
+  char to[4] = {'x', 'x', 'x', 'x'};
+  CopyText(to + 1, "ab");
+  CopyText(to, {});  // an empty text may come without data
+  EXPECT_EQ(std::string(to, 4), "xabx");
 }
 
 }  // namespace

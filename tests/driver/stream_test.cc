@@ -136,6 +136,38 @@ TEST(TextStreamTest, KeepsTheOrderOfShortLongAndUnchangedWrites) {
   EXPECT_EQ(testing::TakeOutput(), "ab\r\nc\r\n" + long_text + "\r\nd\r\ne");
 }
 
+// A word goes where a blank and the same text written as bytes would go,
+// in text and in binary mode, also where it meets the end of the block in
+// which text is gathered.
+TEST(TextStreamTest, WritesWordsAsTheirBytes) {
+  const std::string filler(65536 - 7, 'f');
+  for (StreamMode mode : {StreamMode::TEXT, StreamMode::BINARY}) {
+    for (const std::string& before : {std::string(), std::string("x\n"), filler}) {
+      std::string expected;
+      for (int way = 0; way < 2; ++way) {
+        testing::SetOutput(mode);
+        OutFile.Write(before);
+        for (int i = 0; i < 40; ++i) {
+          const std::string word(i % 19, static_cast<char>('a' + i % 26));
+          const bool blank = i % 3 != 0;
+          if (way == 0) {
+            if (blank) OutFile.PutByte(' ');
+            OutFile.Write(word);
+          } else {
+            OutFile.WriteWord(word, blank);
+          }
+        }
+        OutFile.PutByte('\n');
+        if (way == 0) {
+          expected = testing::TakeOutput();
+        } else {
+          EXPECT_EQ(testing::TakeOutput(), expected) << before.size();
+        }
+      }
+    }
+  }
+}
+
 TEST(TextStreamTest, TextWrittenReachesTheFileWhenTheStreamGoesUnclosed) {
   // As when an error ends the run: the stream is destroyed, not closed.
   std::FILE* file = std::tmpfile();

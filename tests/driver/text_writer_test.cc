@@ -49,6 +49,42 @@ TEST(TextWriterTest, LongItemsBreakEveryTimeAndComeOutWhole) {
   EXPECT_EQ(WriteItems('c', item, 2), " \\\n  " + item + " \\\n  " + item + "\n");
 }
 
+// A word is written as the same item would be: blanks, breaks and the
+// column count alike, in text mode too, where the writer gathers text.
+TEST(TextWriterTest, WordsAreWrittenAsItems) {
+  for (char command : {'c', 'a'}) {
+    std::string expected;
+    int column = 0;
+    for (int way = 0; way < 2; ++way) {
+      testing::SelectCommand(command);
+      testing::SetOutput(StreamMode::TEXT);
+      for (int i = 0; i < 60; ++i) {
+        const std::string item(i % 23, static_cast<char>('a' + i % 26));
+        BlankPending = i % 4 != 0;
+        WrapEnabled = i % 5 != 0;
+        if (way == 0) {
+          PutItem(item);
+        } else {
+          PutWord(item);
+        }
+        EXPECT_FALSE(BlankPending);
+      }
+      if (way == 0) {
+        column = OutColumn;
+        expected = testing::TakeOutput();
+      } else {
+        EXPECT_EQ(OutColumn, column);
+        EXPECT_EQ(testing::TakeOutput(), expected);
+      }
+    }
+  }
+  WrapEnabled = false;
+  BlankPending = true;
+  PutWord("lost");  // no output is open
+  EXPECT_TRUE(BlankPending);
+  ResetWriter();
+}
+
 TEST(TextWriterTest, NoWrapWhenDisabledAndNothingWithoutOutput) {
   testing::SelectCommand('d');
   testing::SetOutput(StreamMode::BINARY);
