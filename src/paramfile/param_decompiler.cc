@@ -10,6 +10,7 @@
 #include "driver/command_line.h"
 #include "driver/diagnostics.h"
 #include "driver/file_names.h"
+#include "driver/format.h"
 #include "driver/streams.h"
 #include "driver/text_writer.h"
 #include "model/decl_table.h"
@@ -127,18 +128,18 @@ void WriteValue(const ValueSource& source, const DeclEntry* row) {
       return;
     case DeclKind::NUMBER:
     case DeclKind::CHOICE:
-      if (!LeavesOut(source, row)) PutText("%ld", static_cast<long>(source.number(*row)));
+      if (!LeavesOut(source, row)) PutWord(NumberText(static_cast<long>(source.number(*row))));
       return;
     case DeclKind::LONG:
       if (!LeavesOut(source, row)) {
-        PutText("%ld", static_cast<long>(static_cast<int32_t>(source.number(*row))));
+        PutWord(NumberText(static_cast<long>(static_cast<int32_t>(source.number(*row)))));
       }
       return;
     case DeclKind::KEYWORD:
       if (!LeavesOut(source, row)) {
         const char* name =
             NameOf(static_cast<uint16_t>(source.number(*row)), KeywordLists[row->aux]);
-        PutText("%s", name != nullptr ? name : "(null)");
+        PutItem(name != nullptr ? name : "(null)");
       }
       return;
   }
