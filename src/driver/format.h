@@ -15,9 +15,9 @@ std::string VFormat(const char* format, va_list args);
 
 namespace format_detail {
 
-// Moves `size` bytes (`Width` to 2 * `Width`) as two fixed-size pieces that
-// overlap in the middle; both are read before either is written, so the
-// two stretches may overlap.
+// Moves `size` bytes, from one to two times the size of a `Piece`, as two
+// pieces that overlap in the middle; both are read before either is
+// written, so the two stretches may overlap.
 template <typename Piece>
 void MovePieces(char* to, const char* from, size_t size) {
   Piece head;
