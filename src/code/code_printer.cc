@@ -117,7 +117,7 @@ void PutMarked(char mark, char c) {
 
 // Writes the literal `op` whose operands begin at `operands`: a name, a
 // number or a character word, or the string that the length operand counts.
-void PrintLiteral(Opcode op, const uint8_t* operands) {
+void PrintLiteral(Opcode op, std::span<const uint8_t> operands) {
   const uint8_t byte = operands[0];
   switch (op) {
     case Opcode::LIT_STRING: {
@@ -125,9 +125,9 @@ void PrintLiteral(Opcode op, const uint8_t* operands) {
       // but a damaged one may hold a line end.
       char item[1 + 255 + 1];
       item[0] = '"';
-      std::memcpy(item + 1, operands + 1, byte);
+      std::memcpy(item + 1, operands.data() + 1, byte);
       item[1 + byte] = '"';
-      if (std::memchr(operands + 1, '\n', byte) == nullptr) {
+      if (std::memchr(operands.data() + 1, '\n', byte) == nullptr) {
         PutWord({item, size_t{byte} + 2});
       } else {
         PutItem({item, size_t{byte} + 2});
@@ -181,11 +181,13 @@ void PrintCode(bool mayWrap) {
     // A run checks its own bytes; any other item is whole before it is
     // written, a string with the bytes that its length operand counts.
     size_t length = 0;
+    std::span<const uint8_t> operands;
     if (shape.kind != OpcodeClass::PUSH) {
       const size_t rest = code.size() - position;
       length = shape.length;
       if (opcode == ByteOf(Opcode::LIT_STRING) && rest >= length) length += code[position + 1];
       if (rest < length) InvalidItem();
+      operands = code.subspan(position + 1, length - 1);
     }
     if (first_item) {
       first_item = false;
@@ -194,7 +196,6 @@ void PrintCode(bool mayWrap) {
     }
     WrapEnabled = wrap;
     const Opcode op = static_cast<Opcode>(opcode);
-    const uint8_t* const operands = code.data() + position + 1;
     position += length;
     switch (shape.kind) {
       case OpcodeClass::PUSH: {
@@ -213,7 +214,7 @@ void PrintCode(bool mayWrap) {
         PutWord(ByteText::Decimal("REP", operands[0] + 1));
         break;
       case OpcodeClass::POSITION:
-        PrintPositionReference(op, {operands, length - 1});
+        PrintPositionReference(op, operands);
         break;
       case OpcodeClass::FACTOR:
         // Not an item: it writes nothing, and the item after it is

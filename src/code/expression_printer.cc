@@ -29,9 +29,9 @@ namespace {
 // The longest text of a constant: "-2147483648" or "0x" and eight digits.
 constexpr size_t MAX_CONSTANT_TEXT = 11;
 
-uint32_t LittleEndian(const uint8_t* bytes, size_t count) {
+uint32_t LittleEndian(std::span<const uint8_t> bytes) {
   uint32_t value = 0;
-  for (size_t i = count; i-- > 0;) value = value << 8 | bytes[i];
+  for (size_t i = bytes.size(); i-- > 0;) value = value << 8 | bytes[i];
   return value;
 }
 
@@ -44,8 +44,8 @@ char* PutNumber(char* text, Number value, int base) {
 // lower case, after 0x); only a four-byte decimal constant is signed.
 // Returns the end of its text, and in `made` the instruction that stands
 // for the operand: PUSH_L_DEC or PUSH_L_HEX for any width.
-char* PutConstant(char* text, Opcode push, const uint8_t* operand, size_t bytes, Opcode* made) {
-  const uint32_t value = LittleEndian(operand, bytes);
+char* PutConstant(char* text, Opcode push, std::span<const uint8_t> operand, Opcode* made) {
+  const uint32_t value = LittleEndian(operand);
   for (const PushWidth& width : PushWidths) {
     if (push == width.hex) {
       *made = Opcode::PUSH_L_HEX;
@@ -149,7 +149,7 @@ std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& posit
     // (a string with its bytes too) fails below.
     const size_t length = shape.length;
     if (length == 0 || code.size() - at < length) InvalidRun();
-    const uint8_t* const operand = code.data() + at + 1;
+    const std::span<const uint8_t> operand = code.subspan(at + 1, length - 1);
     const Opcode op = static_cast<Opcode>(code[at]);
     switch (shape.kind) {
       case OpcodeClass::PUSH: {
@@ -169,7 +169,7 @@ std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& posit
         } else {
           reserve(MAX_CONSTANT_TEXT);
           Opcode made;
-          const char* end = PutConstant(text + size, op, operand, length - 1, &made);
+          const char* end = PutConstant(text + size, op, operand, &made);
           pending[depth++] = {size, made};
           size = end - text;
         }
