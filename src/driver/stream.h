@@ -93,6 +93,8 @@ class Stream {
   /// where text is gathered and it finds room it is copied in one piece.
   void WriteWord(std::string_view word, bool blank) {
     if (gather_ == 1 && TEXT_WRITE_BLOCK - gatheredUsed_ > word.size()) {
+      // The blank is written either way, past the end of what was
+      // gathered; without one the word takes its place.
       char* const out = gathered_.get() + gatheredUsed_;
       out[0] = ' ';
       const size_t start = blank ? 1 : 0;
