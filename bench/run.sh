@@ -8,7 +8,8 @@
 #   undump (-b) of that dump against `xxd -r -p` restoring its own plain
 #   dump; every round trip must give the file back;
 # - compile (-c) and decompile (-d) of a description whose pool is nearly
-#   full (about 60 KB) against the program's bare start (the usage text);
+#   full (about 60 KB) against the program's bare start (the usage text),
+#   each both writing a new output and overwriting the one before;
 # - the peak resident size of each command, and of dump and undump of a
 #   1 KiB file beside the large one.
 # Each time is the median of five rounds; the commands of a pair take turns.
@@ -32,19 +33,23 @@ mkdir -p "$work"
 trap '[[ -z "${BENCH_DIR:-}" ]] && rm -rf "$work"' EXIT
 cd "$work"
 
-# Nanoseconds that one run of a command takes, averaged over `runs` runs.
-# With one run, its output file is removed first, so that the run writes a
-# new file; with more, the runs follow each other with nothing between.
+# Nanoseconds that one run of a command takes, averaged over `runs` runs,
+# each timed on its own. With `new`, the output file is removed before each
+# run (outside the clock), so that every run writes a new file; with `over`,
+# every run overwrites the file that the run before it wrote; with `-` the
+# command writes no file.
 timed() {
-  local runs=$1 out=$2
-  shift 2
-  [[ $runs == 1 && $out != - ]] && rm -f "$out"
-  local start=${EPOCHREALTIME/./}
+  local runs=$1 how=$2 out=$3
+  shift 3
+  local total=0 start end
   for ((i = 0; i < runs; i++)); do
+    [[ $how == new ]] && rm -f "$out"
+    start=${EPOCHREALTIME/./}
     "$@" >/dev/null 2>&1 || true
+    end=${EPOCHREALTIME/./}
+    total=$((total + end - start))
   done
-  local end=${EPOCHREALTIME/./}
-  echo $(((end - start) * 1000 / runs))
+  echo $((total * 1000 / runs))
 }
 
 # Wraps a command whose standard output is its result file.
@@ -75,10 +80,10 @@ echo "round trips: pincomp -a/-b and xxd -p/-r -p both restore the file"
 
 declare -a ours_a xxd_a ours_b xxd_b
 for ((r = 0; r < rounds; r++)); do
-  ours_a+=("$(timed 1 random.txt "$PINCOMP" -q -a random.bin random.txt)")
-  xxd_a+=("$(timed 1 random.xxd to_file random.xxd xxd random.bin)")
-  ours_b+=("$(timed 1 random.back "$PINCOMP" -q -b random.txt random.back)")
-  xxd_b+=("$(timed 1 random.xback to_file random.xback xxd -r -p random.hex)")
+  ours_a+=("$(timed 1 new random.txt "$PINCOMP" -q -a random.bin random.txt)")
+  xxd_a+=("$(timed 1 new random.xxd to_file random.xxd xxd random.bin)")
+  ours_b+=("$(timed 1 new random.back "$PINCOMP" -q -b random.txt random.back)")
+  xxd_b+=("$(timed 1 new random.xback to_file random.xback xxd -r -p random.hex)")
 done
 cmp random.bin random.back
 a=$(median "${ours_a[@]}") xa=$(median "${xxd_a[@]}")
@@ -124,21 +129,34 @@ echo "description: $(wc -c <full.txt) bytes of text, $(wc -c <full.dot) bytes of
 decompiles=yes
 "$PINCOMP" -q -d full.dot full.out >/dev/null 2>&1 || decompiles=no
 
+# Overwriting a file costs what the file system takes to free the old
+# file's blocks, which on some disks (those that discard freed blocks at
+# once) is a good part of a millisecond; a new file costs nothing of the
+# kind. Both are timed, since users do both.
 runs=100
-declare -a bare compile decompile
+declare -a bare compile_new compile_over decompile_new decompile_over
 for ((r = 0; r < rounds; r++)); do
-  bare+=("$(timed $runs - "$PINCOMP")")
-  compile+=("$(timed $runs full.dot "$PINCOMP" -q -c full.txt full.dot)")
-  [[ $decompiles == yes ]] && decompile+=("$(timed $runs full.out "$PINCOMP" -q -d full.dot full.out)")
+  bare+=("$(timed $runs - - "$PINCOMP")")
+  compile_new+=("$(timed $runs new full.dot "$PINCOMP" -q -c full.txt full.dot)")
+  compile_over+=("$(timed $runs over full.dot "$PINCOMP" -q -c full.txt full.dot)")
+  if [[ $decompiles == yes ]]; then
+    decompile_new+=("$(timed $runs new full.out "$PINCOMP" -q -d full.dot full.out)")
+    decompile_over+=("$(timed $runs over full.out "$PINCOMP" -q -d full.dot full.out)")
+  fi
 done
-s=$(median "${bare[@]}") c=$(median "${compile[@]}")
-printf '%-28s %10s ms\n' "pincomp (usage, bare start)" "$(ms "$s")"
-printf '%-28s %10s ms   ratio to the bare start %s (needs at most 1.5)\n' "pincomp -c" "$(ms "$c")" \
-  "$(ratio "$c" "$s")"
+s=$(median "${bare[@]}")
+printf '%-36s %8s ms\n' "pincomp (usage, bare start)" "$(ms "$s")"
+against_bare() {
+  local label=$1 t
+  t=$(median "${@:2}")
+  printf '%-36s %8s ms   ratio to the bare start %s (needs at most 1.5)\n' "$label" "$(ms "$t")" \
+    "$(ratio "$t" "$s")"
+}
+against_bare "pincomp -c, new output" "${compile_new[@]}"
+against_bare "pincomp -c, output overwritten" "${compile_over[@]}"
 if [[ $decompiles == yes ]]; then
-  d=$(median "${decompile[@]}")
-  printf '%-28s %10s ms   ratio to the bare start %s (needs at most 1.5)\n' "pincomp -d" \
-    "$(ms "$d")" "$(ratio "$d" "$s")"
+  against_bare "pincomp -d, new output" "${decompile_new[@]}"
+  against_bare "pincomp -d, output overwritten" "${decompile_over[@]}"
 else
   echo "pincomp -d: this build does not decompile yet"
 fi
