@@ -1,5 +1,6 @@
 #include "code/code_compiler.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -25,6 +26,18 @@ constexpr uint32_t LARGEST_LITERAL = 255;
 constexpr uint32_t LARGEST_REPEAT = 256;
 constexpr uint32_t SMALLEST_FACTOR = 2;
 constexpr uint32_t LARGEST_FACTOR = 255;
+
+// Each byte upper-cased as a word is copied, and 0 for the bytes that end
+// a word. Every character of every word is asked, so the answer is one look
+// into a table made when the program is built.
+constexpr std::array<char, 256> WORD_BYTES = [] {
+  std::array<char, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    const char byte = static_cast<char>(c);
+    bytes[c] = IsItemEnd(byte) ? '\0' : AsciiUpper(byte);
+  }
+  return bytes;
+}();
 
 [[noreturn]] void UnknownCommand(const char* word) {
   LineError(Format("Unknown command (%s)", word));
@@ -121,27 +134,28 @@ bool CompilePositionReference(const char* word) {
   return false;
 }
 
-// DEC1 to DEC9.
-bool IsDecimalOutput(const char* word) {
-  return std::strncmp(word, "DEC", 3) == 0 && word[3] >= '1' && word[3] <= '9' && word[4] == '\0';
+// DEC1 to DEC9, of `length` characters.
+bool IsDecimalOutput(const char* word, size_t length) {
+  return length == 4 && std::strncmp(word, "DEC", 3) == 0 && word[3] >= '1' && word[3] <= '9';
 }
 
 void CompileWord() {
   char word[MAX_WORD_LENGTH + 1];
-  ScanPtr += CopyWord(word, sizeof word, ScanPtr);
+  const size_t length = CopyWord(word, sizeof word, ScanPtr);
+  ScanPtr += length;
   int16_t value;
-  if (LookupName(word, ControlCharNames, &value)) {
+  if (FindControlCharName(word, length, &value)) {
     EmitLiteral(LIT_NAMED, static_cast<uint8_t>(value));
     return;
   }
   // A byte list holds literal bytes only.
   if (CurrentCommand->literals == LiteralSink::OUTPUT) UnknownCommand(word);
-  if (LookupName(word, OutputKeywords, &value)) {
+  if (FindOutputKeyword(word, length, &value)) {
     CompileExpression();
     Emit(static_cast<Opcode>(value));
     return;
   }
-  if (IsDecimalOutput(word)) {
+  if (IsDecimalOutput(word, length)) {
     CompileExpression();
     Emit(OUT_DEC, {static_cast<uint8_t>(word[3] - '0')});
     return;
@@ -190,9 +204,9 @@ void CompileCodeSequence(PoolRef* ref) {
 size_t CopyWord(char* dest, size_t size, const char* source) {
   if (size == 0) return 0;
   size_t length = 0;
-  while (length + 1 < size && !IsItemEnd(source[length])) {
-    dest[length] = AsciiUpper(source[length]);
-    ++length;
+  for (char c; length + 1 < size && (c = WORD_BYTES[static_cast<unsigned char>(source[length])]);
+       ++length) {
+    dest[length] = c;
   }
   dest[length] = '\0';
   return length;

@@ -26,9 +26,12 @@ void EmitString(std::string_view bytes) {
   size_t done = 0;
   do {
     size_t part = std::min(bytes.size() - done, LARGEST_STRING_ITEM);
-    CodeByte(ByteOf(Opcode::LIT_STRING));
-    CodeByte(static_cast<uint8_t>(part));
-    for (size_t i = 0; i < part; ++i) DataByte(static_cast<uint8_t>(bytes[done + i]));
+    const uint8_t head[2] = {ByteOf(Opcode::LIT_STRING), static_cast<uint8_t>(part)};
+    CodeInstruction(head, 2);
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data() + done);
+    if (!TakeRoomInPool(data, static_cast<uint16_t>(part))) {
+      for (size_t i = 0; i < part; ++i) DataByte(data[i]);
+    }
     done += part;
   } while (done < bytes.size());
 }
@@ -37,8 +40,9 @@ void EmitPush(uint32_t value, bool hex) {
   const PushWidth& width = PushWidthOf(value);
   Opcode opcode = hex ? width.hex : width.decimal;
   CheckOperands(opcode, width.bytes);
-  CodeByte(ByteOf(opcode));
-  for (int i = 0; i < width.bytes; ++i) CodeByte(static_cast<uint8_t>(value >> (8 * i)));
+  uint8_t bytes[1 + LONGEST_OPERANDS] = {ByteOf(opcode)};
+  for (int i = 0; i < width.bytes; ++i) bytes[1 + i] = static_cast<uint8_t>(value >> (8 * i));
+  CodeInstruction(bytes, static_cast<uint16_t>(1 + width.bytes));
 }
 
 }  // namespace pincomp

@@ -1,8 +1,11 @@
 #ifndef PINCOMP_CODE_CODE_EMITTER_H_
 #define PINCOMP_CODE_CODE_EMITTER_H_
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 #include "code/instruction_set.h"
@@ -10,6 +13,14 @@
 #include "model/pool.h"
 
 namespace pincomp {
+
+/// The most operand bytes that an instruction has (a string's bytes are
+/// data that follow its one operand).
+inline constexpr size_t LONGEST_OPERANDS = 4;
+static_assert(std::all_of(std::begin(InstructionSet), std::end(InstructionSet),
+                          [](const InstructionInfo& info) {
+                            return info.operandBytes <= LONGEST_OPERANDS;
+                          }));
 
 // Instructions go into the code sequence being compiled through the pool's
 // CodeByte and DataByte, each checked against the instruction set: an
@@ -20,8 +31,10 @@ namespace pincomp {
 inline void Emit(Opcode opcode, std::initializer_list<uint8_t> operands = {}) {
   const InstructionInfo* info = FindInstruction(ByteOf(opcode));
   if (info == nullptr || info->operandBytes != operands.size()) InternalError(8);
-  CodeByte(ByteOf(opcode));
-  for (uint8_t operand : operands) CodeByte(operand);
+  uint8_t bytes[1 + LONGEST_OPERANDS];
+  bytes[0] = ByteOf(opcode);
+  std::copy(operands.begin(), operands.end(), bytes + 1);
+  CodeInstruction(bytes, static_cast<uint16_t>(1 + operands.size()));
 }
 
 /// Emits a one-byte literal (LIT_QUOTED to LIT_CTRL): the opcode as an
@@ -32,8 +45,7 @@ inline void EmitLiteral(Opcode opcode, uint8_t byte) {
       info->operandBytes != 1) {
     InternalError(8);
   }
-  CodeByte(ByteOf(opcode));
-  DataByte(byte);
+  CodeAndDataByte(ByteOf(opcode), byte);
 }
 
 /// Emits `bytes` as strings of at most 255 bytes each, all full but the

@@ -22,21 +22,19 @@ using enum Opcode;
 constexpr uint64_t LARGEST_DECIMAL = 2147483647;
 constexpr uint64_t LARGEST_HEX = 0xFFFFFFFF;
 
-// The characters of an operand name: letters, digits and '_'. Every
-// character of every name is asked, so the answer is one look into a table
-// made when the program is built.
-constexpr std::array<bool, 256> NAME_CHARACTERS = [] {
-  std::array<bool, 256> table{};
+// The characters of an operand name (letters, digits and '_') upper-cased,
+// and 0 for every other byte. Every character of every name is asked, so
+// the answer is one look into a table made when the program is built.
+constexpr std::array<char, 256> NAME_CHARACTERS = [] {
+  std::array<char, 256> table{};
   for (int c = 0; c < 256; ++c) {
-    table[c] =
+    const char byte = static_cast<char>(c);
+    const bool name =
         (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    table[c] = name ? AsciiUpper(byte) : '\0';
   }
   return table;
 }();
-
-bool IsNameCharacter(char c) {
-  return NAME_CHARACTERS[static_cast<unsigned char>(c)];
-}
 
 // The nesting level of an operand that opens one more group or unary
 // operator inside `depth`.
@@ -56,16 +54,17 @@ void CompileNumber() {
 }
 
 void CompileName() {
-  char name[MAX_OPERAND_NAME_LENGTH + 1];
+  char name[MAX_OPERAND_NAME_LENGTH];
+  const char* text = ScanPtr;
   size_t length = 0;
-  while (length < MAX_OPERAND_NAME_LENGTH && IsNameCharacter(ScanPtr[length])) {
-    name[length] = AsciiUpper(ScanPtr[length]);
-    ++length;
+  for (char c; length < MAX_OPERAND_NAME_LENGTH &&
+               (c = NAME_CHARACTERS[static_cast<unsigned char>(text[length])]);
+       ++length) {
+    name[length] = c;
   }
-  name[length] = '\0';
-  ScanPtr += length;
+  ScanPtr = text + length;
   int16_t parameter;
-  if (!LookupName(name, OperandNames, &parameter)) LineError("Invalid operand");
+  if (!FindOperandName(name, length, &parameter)) LineError("Invalid operand");
   Emit(PUSH_PARAM, {static_cast<uint8_t>(parameter)});
 }
 

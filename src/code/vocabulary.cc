@@ -9,7 +9,7 @@ namespace pincomp {
 using enum Opcode;
 
 // clang-format off
-const NameTableRow ControlCharNames[35] = {
+constexpr NameTableRow ControlCharNames[35] = {
     {"NUL",   0},
     {"SOH",   1},
     {"STX",   2},
@@ -47,7 +47,7 @@ const NameTableRow ControlCharNames[35] = {
     {nullptr, 0},
 };
 
-const NameTableRow OutputKeywords[6] = {
+constexpr NameTableRow OutputKeywords[6] = {
     {"BYTE",    ByteOf(OUT_BYTE)},
     {"WORD_LH", ByteOf(OUT_WORD_LH)},
     {"WORD_HL", ByteOf(OUT_WORD_HL)},
@@ -56,7 +56,7 @@ const NameTableRow OutputKeywords[6] = {
     {nullptr,   0},
 };
 
-const NameTableRow OperandNames[17] = {
+constexpr NameTableRow OperandNames[17] = {
     {"RES_X",      1},
     {"RES_Y",      2},
     {"WIDTH",      3},
@@ -115,6 +115,26 @@ const PositionReference PositionReferences[6] = {
     {nullptr, false,   0,              END,         0,     END},
 };
 // clang-format on
+
+namespace {
+
+constexpr NameHash CONTROL_CHAR_HASH(ControlCharNames);
+constexpr NameHash OUTPUT_KEYWORD_HASH(OutputKeywords);
+constexpr NameHash OPERAND_NAME_HASH(OperandNames);
+
+}  // namespace
+
+bool FindControlCharName(const char* word, size_t length, int16_t* value) {
+  return CONTROL_CHAR_HASH.Find(word, length, value);
+}
+
+bool FindOutputKeyword(const char* word, size_t length, int16_t* value) {
+  return OUTPUT_KEYWORD_HASH.Find(word, length, value);
+}
+
+bool FindOperandName(const char* word, size_t length, int16_t* value) {
+  return OPERAND_NAME_HASH.Find(word, length, value);
+}
 
 const OperatorRow* FindOperator(Opcode opcode) {
   // Every operation of every decompiled expression comes here: each

@@ -1,6 +1,7 @@
 #ifndef PINCOMP_CODE_VOCABULARY_H_
 #define PINCOMP_CODE_VOCABULARY_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "code/instruction_set.h"
@@ -22,6 +23,13 @@ extern const NameTableRow OutputKeywords[6];
 /// The driver parameters that expressions read; values are the numbers that
 /// follow PUSH_PARAM.
 extern const NameTableRow OperandNames[17];
+
+// Every word of every code sequence and expression is looked up: these find
+// what `LookupName` finds in the tables above, for the `length` bytes at
+// `word`, through hashes of the tables made when the program is built.
+bool FindControlCharName(const char* word, size_t length, int16_t* value);
+bool FindOutputKeyword(const char* word, size_t length, int16_t* value);
+bool FindOperandName(const char* word, size_t length, int16_t* value);
 
 /// Where an operator of an expression stands.
 enum class OperatorUse : uint8_t {

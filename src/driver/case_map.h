@@ -4,12 +4,12 @@
 namespace pincomp {
 
 /// `c` with "a" to "z" turned into "A" to "Z"; every other byte stays.
-inline char AsciiUpper(char c) {
+constexpr char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 /// `c` with "A" to "Z" turned into "a" to "z"; every other byte stays.
-inline char AsciiLower(char c) {
+constexpr char AsciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 

@@ -29,7 +29,7 @@ inline const char* SkipBlanks(const char* text) {
 }
 
 /// True for what ends an item or a value: a blank, a tab or the line's end.
-inline bool IsItemEnd(char c) {
+constexpr bool IsItemEnd(char c) {
   return c == ' ' || c == '\t' || c == '\0';
 }
 

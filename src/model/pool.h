@@ -48,14 +48,22 @@ void CodeBegin(PoolRef* ref);
 void AnyCodeByte(uint8_t byte);
 void AnyDataByte(uint8_t byte);
 
-/// Puts a byte of the sequence being emitted into room that the pool has;
-/// false when the byte goes elsewhere or needs the pool to grow. Most bytes
-/// take this way, inline.
-inline bool TakeRoomInPool(uint8_t byte) {
-  if (CurrentCommand->literals != LiteralSink::POOL || PoolUsed >= PoolCapacity) return false;
-  ++CodeCount;
-  Pool[PoolUsed++] = byte;
+/// Puts `count` bytes of the sequence being emitted into room that the pool
+/// has; false, with nothing taken, when they go elsewhere or need the pool
+/// to grow. Most bytes take this way, inline, a whole instruction at a time.
+inline bool TakeRoomInPool(const uint8_t* bytes, uint16_t count) {
+  if (CurrentCommand->literals != LiteralSink::POOL || PoolCapacity - PoolUsed < count) {
+    return false;
+  }
+  uint8_t* room = Pool + PoolUsed;
+  for (uint16_t i = 0; i < count; ++i) room[i] = bytes[i];
+  CodeCount = static_cast<uint16_t>(CodeCount + count);
+  PoolUsed = static_cast<uint16_t>(PoolUsed + count);
   return true;
+}
+
+inline bool TakeRoomInPool(uint8_t byte) {
+  return TakeRoomInPool(&byte, 1);
 }
 
 /// Emits an instruction byte; it is dropped where literal bytes go to the
@@ -68,6 +76,22 @@ inline void CodeByte(uint8_t byte) {
 /// command says so.
 inline void DataByte(uint8_t byte) {
   if (!TakeRoomInPool(byte)) AnyDataByte(byte);
+}
+
+/// Emits the `count` bytes of an instruction, as `CodeByte` does each in
+/// turn.
+inline void CodeInstruction(const uint8_t* bytes, uint16_t count) {
+  if (TakeRoomInPool(bytes, count)) return;
+  for (uint16_t i = 0; i < count; ++i) AnyCodeByte(bytes[i]);
+}
+
+/// Emits an instruction byte and then a literal data byte, as `CodeByte`
+/// and `DataByte` do.
+inline void CodeAndDataByte(uint8_t code, uint8_t data) {
+  const uint8_t bytes[2] = {code, data};
+  if (TakeRoomInPool(bytes, 2)) return;
+  AnyCodeByte(code);
+  AnyDataByte(data);
 }
 
 /// Ends the code sequence begun by `CodeBegin`: emits END and stores
