@@ -47,46 +47,52 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// The compilers of items take the text where their item begins and return
+// where it ends: the read position stays in a register while instructions
+// are emitted, and goes back to `ScanPtr` where an expression is read and at
+// the end of the sequence.
+
 // A string longer than one string instruction holds becomes several.
-void CompileString() {
-  const char* first = ScanPtr + 1;
+const char* CompileString(const char* text) {
+  const char* first = text + 1;
   const char* quote = std::strchr(first, '"');
   if (quote == nullptr) LineError("Missing quote");
   EmitString(std::string_view(first, quote - first));
-  ScanPtr = quote + 1;
+  return quote + 1;
 }
 
-void CompileQuoted() {
-  if (ScanPtr[1] == '\0') LineError("No character after quote", LinePlace::AT_END);
-  EmitLiteral(LIT_QUOTED, static_cast<uint8_t>(ScanPtr[1]));
-  ScanPtr += 2;
+const char* CompileQuoted(const char* text) {
+  if (text[1] == '\0') LineError("No character after quote", LinePlace::AT_END);
+  EmitLiteral(LIT_QUOTED, static_cast<uint8_t>(text[1]));
+  return text + 2;
 }
 
 // 0x makes a number hexadecimal, a 0 before a digit octal.
-void CompileNumber() {
+const char* CompileNumber(const char* text) {
   Opcode opcode = LIT_DEC;
   int base = 10;
-  if (ScanPtr[0] == '0' && ScanPtr[1] == 'x') {
+  if (text[0] == '0' && text[1] == 'x') {
     opcode = LIT_HEX;
     base = 16;
-    ScanPtr += 2;
-  } else if (ScanPtr[0] == '0' && IsDigit(ScanPtr[1])) {
+    text += 2;
+  } else if (text[0] == '0' && IsDigit(text[1])) {
     opcode = LIT_OCT;
     base = 8;
-    ScanPtr += 1;
+    text += 1;
   }
-  uint64_t value = ScanDigits(ScanPtr, base, LARGEST_LITERAL);
-  if (value > LARGEST_LITERAL || !IsItemEnd(*ScanPtr)) LineError("Invalid number");
+  uint64_t value = ScanDigits(text, base, LARGEST_LITERAL);
+  if (value > LARGEST_LITERAL || !IsItemEnd(*text)) LineError("Invalid number");
   EmitLiteral(opcode, static_cast<uint8_t>(value));
+  return text;
 }
 
-void CompileControl() {
-  char c = ScanPtr[1];
+const char* CompileControl(const char* text) {
+  char c = text[1];
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   int value = static_cast<unsigned char>(c) - 64;
   if (value < 0 || value > 31) LineError("Invalid control character");
   EmitLiteral(LIT_CTRL, static_cast<uint8_t>(value));
-  ScanPtr += 2;
+  return text + 2;
 }
 
 // `count` is the word after its REP.
@@ -139,65 +145,71 @@ bool IsDecimalOutput(const char* word, size_t length) {
   return length == 4 && std::strncmp(word, "DEC", 3) == 0 && word[3] >= '1' && word[3] <= '9';
 }
 
-void CompileWord() {
-  char word[MAX_WORD_LENGTH + 1];
-  const size_t length = CopyWord(word, sizeof word, ScanPtr);
-  ScanPtr += length;
-  int16_t value;
-  if (FindControlCharName(word, length, &value)) {
-    EmitLiteral(LIT_NAMED, static_cast<uint8_t>(value));
-    return;
+// The names are looked up by the key of the word, made as it is read in
+// upper case; the other words are copied, as `CopyWord` copies them.
+const char* CompileWord(const char* text) {
+  WordKey key;
+  for (char c; key.length < MAX_WORD_LENGTH &&
+               (c = WORD_BYTES[static_cast<unsigned char>(text[key.length])]) != '\0';) {
+    key.Add(c);
   }
+  const size_t length = key.length;
+  int16_t value;
+  if (ControlCharHash.Find(key, &value)) {
+    EmitLiteral(LIT_NAMED, static_cast<uint8_t>(value));
+    return text + length;
+  }
+  char word[MAX_WORD_LENGTH + 1];
+  CopyWord(word, sizeof word, text);
   // A byte list holds literal bytes only.
   if (CurrentCommand->literals == LiteralSink::OUTPUT) UnknownCommand(word);
-  if (FindOutputKeyword(word, length, &value)) {
+  if (OutputKeywordHash.Find(key, &value)) {
+    ScanPtr = text + length;
     CompileExpression();
     Emit(static_cast<Opcode>(value));
-    return;
+    return ScanPtr;
   }
   if (IsDecimalOutput(word, length)) {
+    ScanPtr = text + length;
     CompileExpression();
     Emit(OUT_DEC, {static_cast<uint8_t>(word[3] - '0')});
-    return;
+    return ScanPtr;
   }
   if (std::strncmp(word, "REP", 3) == 0) {
     CompileRepetition(word + 3);
-    return;
+  } else if (!CompilePositionReference(word)) {
+    UnknownCommand(word);
   }
-  if (!CompilePositionReference(word)) UnknownCommand(word);
+  return text + length;
 }
 
-void CompileItem() {
-  char c = *ScanPtr;
-  if (c == '"') {
-    CompileString();
-  } else if (c == '\'') {
-    CompileQuoted();
-  } else if (IsDigit(c)) {
-    CompileNumber();
-  } else if (c == '^') {
-    CompileControl();
-  } else {
-    CompileWord();
-  }
+const char* CompileItem(const char* text) {
+  const char c = *text;
+  if (c == '"') return CompileString(text);
+  if (c == '\'') return CompileQuoted(text);
+  if (IsDigit(c)) return CompileNumber(text);
+  if (c == '^') return CompileControl(text);
+  return CompileWord(text);
 }
 
 }  // namespace
 
 void CompileCodeSequence(PoolRef* ref) {
   CodeBegin(ref);
+  const char* text = ScanPtr;
   for (;;) {
-    ScanPtr = SkipBlanks(ScanPtr);
-    if (*ScanPtr == '\0') break;
-    if (ScanPtr[0] == '\\' && ScanPtr[1] == '\0') {
+    text = SkipBlanks(text);
+    if (*text == '\0') break;
+    if (text[0] == '\\' && text[1] == '\0') {
       // The items go on at the start of the next line, if there is one.
       bool more = ReadLine();
-      ScanPtr = LineBuf.c_str() + (more ? 0 : LineBuf.size());
+      text = LineBuf.c_str() + (more ? 0 : LineBuf.size());
       continue;
     }
-    CompileItem();
-    if (!IsItemEnd(*ScanPtr)) LineError("Missing delimiter");
+    text = CompileItem(text);
+    if (!IsItemEnd(*text)) LineError("Missing delimiter");
   }
+  ScanPtr = text;
   CodeEnd(ref);
 }
 

@@ -43,47 +43,50 @@ int Deeper(int depth) {
   return depth + 1;
 }
 
+// The compilers below take the text where their part of the expression
+// begins and return where it ends: the read position stays in a register
+// while instructions are emitted, and goes back to `ScanPtr` once, when the
+// whole expression is read.
+
 // A number ends at the first character that is no digit of its base.
-void CompileNumber() {
-  bool hex = ScanPtr[0] == '0' && ScanPtr[1] == 'x';
-  if (hex) ScanPtr += 2;
-  uint64_t largest = hex ? LARGEST_HEX : LARGEST_DECIMAL;
-  uint64_t value = ScanDigits(ScanPtr, hex ? 16 : 10, largest);
+const char* CompileNumber(const char* text) {
+  const bool hex = text[0] == '0' && text[1] == 'x';
+  if (hex) text += 2;
+  const uint64_t largest = hex ? LARGEST_HEX : LARGEST_DECIMAL;
+  const uint64_t value = ScanDigits(text, hex ? 16 : 10, largest);
   if (value > largest) LineError("Invalid number");
   EmitPush(static_cast<uint32_t>(value), hex);
+  return text;
 }
 
-void CompileName() {
-  char name[MAX_OPERAND_NAME_LENGTH];
-  const char* text = ScanPtr;
-  size_t length = 0;
-  for (char c; length < MAX_OPERAND_NAME_LENGTH &&
-               (c = NAME_CHARACTERS[static_cast<unsigned char>(text[length])]);
-       ++length) {
-    name[length] = c;
+// The name is looked up by its key, made as it is read in upper case.
+const char* CompileName(const char* text) {
+  WordKey key;
+  for (char c; key.length < MAX_OPERAND_NAME_LENGTH &&
+               (c = NAME_CHARACTERS[static_cast<unsigned char>(text[key.length])]) != '\0';) {
+    key.Add(c);
   }
-  ScanPtr = text + length;
+  const size_t length = key.length;
   int16_t parameter;
-  if (!FindOperandName(name, length, &parameter)) LineError("Invalid operand");
+  if (!OperandNameHash.Find(key, &parameter)) LineError("Invalid operand");
   Emit(PUSH_PARAM, {static_cast<uint8_t>(parameter)});
+  return text + length;
 }
 
-void CompileOperand(int depth);
+const char* CompileOperand(const char* text, int depth);
 
 // The operands of a group after its '(', up to and including its ')'. A
 // group holds one operator; a pairing operator joins only two operands.
-void CompileGroup(int depth) {
-  CompileOperand(depth);
+const char* CompileGroup(const char* text, int depth) {
+  text = CompileOperand(text, depth);
   const OperatorRow* group_operator = nullptr;
   for (;;) {
-    ScanPtr = SkipBlanks(ScanPtr);
-    if (*ScanPtr == ')') {
-      ++ScanPtr;
-      return;
-    }
-    const OperatorRow* op = MatchGroupOperator(ScanPtr);
+    text = SkipBlanks(text);
+    if (*text == ')') return text + 1;
+    size_t length = 0;
+    const OperatorRow* op = MatchGroupOperator(text, &length);
     if (op == nullptr) LineError("Invalid operator or missing `)'");
-    ScanPtr += std::strlen(op->text);
+    text += length;
     if (group_operator != nullptr && op != group_operator) {
       LineError("Wrong operator or missing `)'");
     }
@@ -91,7 +94,7 @@ void CompileGroup(int depth) {
       LineError("Parentheses required");
     }
     group_operator = op;
-    CompileOperand(depth);
+    text = CompileOperand(text, depth);
     Emit(op->opcode);
   }
 }
@@ -112,28 +115,24 @@ const OperatorRow* PrefixOperator(char c) {
 
 // Compiles one operand standing inside `depth` groups and unary operators.
 // The depth bounds the recursion, so no input can exhaust the stack.
-void CompileOperand(int depth) {
-  ScanPtr = SkipBlanks(ScanPtr);
-  char c = *ScanPtr;
+const char* CompileOperand(const char* text, int depth) {
+  text = SkipBlanks(text);
+  const char c = *text;
   if (c == '\0') LineError("Missing operand");
   if (const OperatorRow* prefix = PrefixOperator(c)) {
-    ++ScanPtr;
-    CompileOperand(Deeper(depth));
+    text = CompileOperand(text + 1, Deeper(depth));
     Emit(prefix->opcode);
-  } else if (c == '(') {
-    ++ScanPtr;
-    CompileGroup(Deeper(depth));
-  } else if (c >= '0' && c <= '9') {
-    CompileNumber();
-  } else {
-    CompileName();
+    return text;
   }
+  if (c == '(') return CompileGroup(text + 1, Deeper(depth));
+  if (c >= '0' && c <= '9') return CompileNumber(text);
+  return CompileName(text);
 }
 
 }  // namespace
 
 void CompileExpression() {
-  CompileOperand(0);
+  ScanPtr = CompileOperand(ScanPtr, 0);
 }
 
 }  // namespace pincomp

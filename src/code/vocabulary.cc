@@ -116,25 +116,9 @@ const PositionReference PositionReferences[6] = {
 };
 // clang-format on
 
-namespace {
-
-constexpr NameHash CONTROL_CHAR_HASH(ControlCharNames);
-constexpr NameHash OUTPUT_KEYWORD_HASH(OutputKeywords);
-constexpr NameHash OPERAND_NAME_HASH(OperandNames);
-
-}  // namespace
-
-bool FindControlCharName(const char* word, size_t length, int16_t* value) {
-  return CONTROL_CHAR_HASH.Find(word, length, value);
-}
-
-bool FindOutputKeyword(const char* word, size_t length, int16_t* value) {
-  return OUTPUT_KEYWORD_HASH.Find(word, length, value);
-}
-
-bool FindOperandName(const char* word, size_t length, int16_t* value) {
-  return OPERAND_NAME_HASH.Find(word, length, value);
-}
+constexpr NameHash<std::size(ControlCharNames)> ControlCharHash(ControlCharNames);
+constexpr NameHash<std::size(OutputKeywords)> OutputKeywordHash(OutputKeywords);
+constexpr NameHash<std::size(OperandNames)> OperandNameHash(OperandNames);
 
 const OperatorRow* FindOperator(Opcode opcode) {
   // Every operation of every decompiled expression comes here: each
@@ -155,7 +139,7 @@ const char* OperatorText(Opcode opcode) {
   return row != nullptr ? row->text : nullptr;
 }
 
-const OperatorRow* MatchGroupOperator(const char* text) {
+const OperatorRow* MatchGroupOperator(const char* text, size_t* length) {
   // Every operator of every expression comes here: the rows that can match
   // are found by the text's first character, through a table made once
   // that points at the first group operator beginning with it.
@@ -171,9 +155,12 @@ const OperatorRow* MatchGroupOperator(const char* text) {
   if (row == nullptr) return nullptr;
   for (; row->text != nullptr; ++row) {
     if (row->use == OperatorUse::PREFIX) continue;
-    size_t length = 0;
-    while (row->text[length] != '\0' && row->text[length] == text[length]) ++length;
-    if (row->text[length] == '\0') return row;
+    size_t matched = 0;
+    while (row->text[matched] != '\0' && row->text[matched] == text[matched]) ++matched;
+    if (row->text[matched] == '\0') {
+      if (length != nullptr) *length = matched;
+      return row;
+    }
   }
   return nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "code/instruction_set.h"
 #include "model/name_table.h"
@@ -24,12 +25,12 @@ extern const NameTableRow OutputKeywords[6];
 /// follow PUSH_PARAM.
 extern const NameTableRow OperandNames[17];
 
-// Every word of every code sequence and expression is looked up: these find
-// what `LookupName` finds in the tables above, for the `length` bytes at
-// `word`, through hashes of the tables made when the program is built.
-bool FindControlCharName(const char* word, size_t length, int16_t* value);
-bool FindOutputKeyword(const char* word, size_t length, int16_t* value);
-bool FindOperandName(const char* word, size_t length, int16_t* value);
+// Every word of every code sequence and expression is looked up: these
+// hashes of the tables above, made when the program is built, find what
+// `LookupName` finds in them.
+extern const NameHash<std::size(ControlCharNames)> ControlCharHash;
+extern const NameHash<std::size(OutputKeywords)> OutputKeywordHash;
+extern const NameHash<std::size(OperandNames)> OperandNameHash;
 
 /// Where an operator of an expression stands.
 enum class OperatorUse : uint8_t {
@@ -55,8 +56,9 @@ const OperatorRow* FindOperator(Opcode opcode);
 /// The text of an operator's opcode (the name of an operator), or null.
 const char* OperatorText(Opcode opcode);
 
-/// The group operator (CHAIN or PAIR) that `text` begins with, or null.
-const OperatorRow* MatchGroupOperator(const char* text);
+/// The group operator (CHAIN or PAIR) that `text` begins with, or null;
+/// `length` (if given) gets the length of its text.
+const OperatorRow* MatchGroupOperator(const char* text, size_t* length = nullptr);
 
 /// How a constant is pushed: the narrowest width that holds its value.
 struct PushWidth {

@@ -25,43 +25,67 @@ bool LookupName(const char* text, NameTable table, int16_t* value);
 /// The name of the first row whose value is `value`, or null.
 const char* NameOf(int value, NameTable table);
 
+/// A word's key for `NameHash`, made a character at a time as the word is
+/// read: its characters, seven bits each, and its length. Two texts of at
+/// most `LONGEST` ASCII characters have the same key only when they are the
+/// same text.
+struct WordKey {
+  static constexpr size_t LONGEST = 9;
+
+  uint64_t bits = 0;
+  uint8_t seen = 0;  // the characters or-ed, so that a byte above 127 shows
+  size_t length = 0;
+
+  constexpr void Add(char c) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    bits = bits << 7 | (byte & 0x7F);
+    seen |= byte;
+    ++length;
+  }
+  /// False when the text cannot be told apart from others by its key.
+  constexpr bool Exact() const { return length <= LONGEST && (seen & 0x80) == 0; }
+};
+
 /// A vocabulary's names hashed when the program is built, for the words
-/// that are looked up most: a word whose length is known is compared with
-/// the one name that can be it. The hash is perfect: each name has a slot of
-/// its own, found from the word's length and its first, second and last
-/// characters, so that a word whose key differs from its slot's is no name.
-/// A vocabulary with two names of one key does not build.
+/// that are looked up most: a word is found by its key alone, in the one
+/// slot that its key can have. The hash is perfect: each name has a slot of
+/// its own. A vocabulary whose names are not all ASCII of at most
+/// `WordKey::LONGEST` characters, or for which no perfect hash is found,
+/// does not build.
 template <size_t ROWS>
 class NameHash {
  public:
-  consteval explicit NameHash(const NameTableRow (&table)[ROWS]) : table_(table) {
-    for (uint32_t multiplier = FIRST_MULTIPLIER;; multiplier += 2) {
-      if (multiplier == FIRST_MULTIPLIER + 2 * MULTIPLIERS_TRIED) {
-        throw "no perfect hash for the vocabulary";
-      }
-      if (Place(multiplier)) return;
+  consteval explicit NameHash(const NameTableRow (&table)[ROWS]) {
+    // Odd multipliers that differ in their high bits, as the slot does.
+    for (uint64_t attempt = 0; attempt < MULTIPLIERS_TRIED; ++attempt) {
+      if (Place(table, FIRST_MULTIPLIER * (2 * attempt + 1))) return;
     }
+    throw "no perfect hash for the vocabulary";
+  }
+
+  /// As `LookupName`, for the text whose key is `key`.
+  constexpr bool Find(const WordKey& key, int16_t* value) const {
+    if (!key.Exact()) return false;
+    const Slot& slot = slots_[SlotOf(key.bits, multiplier_)];
+    if (!slot.used || slot.bits != key.bits || slot.length != key.length) return false;
+    *value = slot.value;
+    return true;
   }
 
   /// As `LookupName`, for the `length` bytes at `text`.
-  bool Find(const char* text, size_t length, int16_t* value) const {
-    if (length > LONGEST_NAME) return false;
-    const uint32_t key = KeyOf(text, length);
-    const Slot& slot = slots_[SlotOf(key, multiplier_)];
-    if (slot.row < 0 || slot.key != key) return false;
-    // The key holds the length and three characters; the rest decides.
-    const char* name = table_[slot.row].name;
-    for (size_t i = 2; i + 1 < length; ++i) {
-      if (name[i] != text[i]) return false;
-    }
-    *value = table_[slot.row].value;
-    return true;
+  constexpr bool Find(const char* text, size_t length, int16_t* value) const {
+    WordKey key;
+    for (size_t i = 0; i < length && i <= WordKey::LONGEST; ++i) key.Add(text[i]);
+    key.length = length;
+    return Find(key, value);
   }
 
  private:
   struct Slot {
-    uint32_t key = 0;
-    int16_t row = -1;  // the row whose name has this slot, or -1
+    uint64_t bits = 0;
+    size_t length = 0;
+    int16_t value = 0;
+    bool used = false;
   };
 
   // Eight slots a row make a perfect hash easy to find.
@@ -70,56 +94,33 @@ class NameHash {
     while ((size_t{1} << bits) < 8 * ROWS) ++bits;
     return bits;
   }();
-  // A name's length is a byte of its key.
-  static constexpr size_t LONGEST_NAME = 255;
-  static constexpr uint32_t FIRST_MULTIPLIER = 0x9E3779B1;
-  static constexpr uint32_t MULTIPLIERS_TRIED = 10000;
+  static constexpr uint64_t FIRST_MULTIPLIER = 0x9E3779B97F4A7C15;
+  static constexpr uint64_t MULTIPLIERS_TRIED = 10000;
 
-  // The length and the first, second and last characters: every name of
-  // at most four characters is its key and its third character.
-  static constexpr uint32_t KeyOf(const char* text, size_t length) {
-    if (length == 0) return 0;
-    const uint32_t first = static_cast<unsigned char>(text[0]);
-    const uint32_t second = length > 1 ? static_cast<unsigned char>(text[1]) : 0;
-    const uint32_t last = static_cast<unsigned char>(text[length - 1]);
-    return static_cast<uint32_t>(length) | first << 8 | second << 16 | last << 24;
+  static constexpr size_t SlotOf(uint64_t bits, uint64_t multiplier) {
+    return static_cast<size_t>((bits * multiplier) >> (64 - SLOT_BITS));
   }
 
-  static constexpr size_t SlotOf(uint32_t key, uint32_t multiplier) {
-    return static_cast<uint32_t>(key * multiplier) >> (32 - SLOT_BITS);
-  }
-
-  // Gives each name a slot of its own under `multiplier`, the first of
-  // each name only; false when two names meet.
-  constexpr bool Place(uint32_t multiplier) {
+  // Gives each name of `table` a slot of its own under `multiplier`, the
+  // first row of each name only; false when two names meet.
+  constexpr bool Place(const NameTableRow (&table)[ROWS], uint64_t multiplier) {
     slots_ = {};
-    for (size_t row = 0; table_[row].name != nullptr; ++row) {
-      const char* name = table_[row].name;
-      size_t length = 0;
-      while (name[length] != '\0') ++length;
-      if (length > LONGEST_NAME) throw "a name too long for the hash";
-      const uint32_t key = KeyOf(name, length);
-      Slot& slot = slots_[SlotOf(key, multiplier)];
-      if (slot.row >= 0) {
-        if (!SameName(table_[slot.row].name, name)) return false;
-        continue;
+    for (const NameTableRow* row = table; row->name != nullptr; ++row) {
+      WordKey key;
+      for (const char* c = row->name; *c != '\0'; ++c) key.Add(*c);
+      if (!key.Exact()) throw "a name that its key does not tell apart";
+      Slot& slot = slots_[SlotOf(key.bits, multiplier)];
+      if (slot.used) {
+        if (slot.bits == key.bits && slot.length == key.length) continue;  // a later row
+        return false;
       }
-      slot = {key, static_cast<int16_t>(row)};
+      slot = {key.bits, key.length, row->value, true};
     }
     multiplier_ = multiplier;
     return true;
   }
 
-  static constexpr bool SameName(const char* a, const char* b) {
-    while (*a != '\0' && *a == *b) {
-      ++a;
-      ++b;
-    }
-    return *a == *b;
-  }
-
-  const NameTableRow* table_;
-  uint32_t multiplier_ = 0;
+  uint64_t multiplier_ = 0;
   std::array<Slot, size_t{1} << SLOT_BITS> slots_{};
 };
 
