@@ -140,47 +140,49 @@ bool CompilePositionReference(const char* word) {
   return false;
 }
 
-// DEC1 to DEC9, of `length` characters.
-bool IsDecimalOutput(const char* word, size_t length) {
-  return length == 4 && std::strncmp(word, "DEC", 3) == 0 && word[3] >= '1' && word[3] <= '9';
-}
-
 // The names are looked up by the key of the word, made as it is read in
-// upper case; the other words are copied, as `CopyWord` copies them.
+// upper case; the words that need their text are copied, as `CopyWord`
+// copies them.
 const char* CompileWord(const char* text) {
   WordKey key;
   for (char c; key.length < MAX_WORD_LENGTH &&
                (c = WORD_BYTES[static_cast<unsigned char>(text[key.length])]) != '\0';) {
     key.Add(c);
   }
-  const size_t length = key.length;
+  const char* end = text + key.length;
   int16_t value;
   if (ControlCharHash.Find(key, &value)) {
     EmitLiteral(LIT_NAMED, static_cast<uint8_t>(value));
-    return text + length;
+    return end;
   }
   char word[MAX_WORD_LENGTH + 1];
-  CopyWord(word, sizeof word, text);
   // A byte list holds literal bytes only.
-  if (CurrentCommand->literals == LiteralSink::OUTPUT) UnknownCommand(word);
+  if (CurrentCommand->literals == LiteralSink::OUTPUT) {
+    CopyWord(word, sizeof word, text);
+    UnknownCommand(word);
+  }
   if (OutputKeywordHash.Find(key, &value)) {
-    ScanPtr = text + length;
+    ScanPtr = end;
     CompileExpression();
     Emit(static_cast<Opcode>(value));
     return ScanPtr;
   }
-  if (IsDecimalOutput(word, length)) {
-    ScanPtr = text + length;
+  // DEC1 to DEC9.
+  if (key.length == 4 && WORD_BYTES[static_cast<unsigned char>(text[0])] == 'D' &&
+      WORD_BYTES[static_cast<unsigned char>(text[1])] == 'E' &&
+      WORD_BYTES[static_cast<unsigned char>(text[2])] == 'C' && text[3] >= '1' && text[3] <= '9') {
+    ScanPtr = end;
     CompileExpression();
-    Emit(OUT_DEC, {static_cast<uint8_t>(word[3] - '0')});
+    Emit(OUT_DEC, {static_cast<uint8_t>(text[3] - '0')});
     return ScanPtr;
   }
+  CopyWord(word, sizeof word, text);
   if (std::strncmp(word, "REP", 3) == 0) {
     CompileRepetition(word + 3);
   } else if (!CompilePositionReference(word)) {
     UnknownCommand(word);
   }
-  return text + length;
+  return end;
 }
 
 const char* CompileItem(const char* text) {

@@ -36,17 +36,10 @@ constexpr std::array<char, 256> NAME_CHARACTERS = [] {
   return table;
 }();
 
-// The nesting level of an operand that opens one more group or unary
-// operator inside `depth`.
-int Deeper(int depth) {
-  if (depth >= MAX_EXPRESSION_DEPTH) LineError("Expression nested too deeply");
-  return depth + 1;
-}
-
-// The compilers below take the text where their part of the expression
-// begins and return where it ends: the read position stays in a register
-// while instructions are emitted, and goes back to `ScanPtr` once, when the
-// whole expression is read.
+// The compilers below take the text where their operand begins and return
+// where it ends: the read position stays in a register while instructions
+// are emitted, and goes back to `ScanPtr` once, when the whole expression is
+// read.
 
 // A number ends at the first character that is no digit of its base.
 const char* CompileNumber(const char* text) {
@@ -66,37 +59,10 @@ const char* CompileName(const char* text) {
                (c = NAME_CHARACTERS[static_cast<unsigned char>(text[key.length])]) != '\0';) {
     key.Add(c);
   }
-  const size_t length = key.length;
   int16_t parameter;
   if (!OperandNameHash.Find(key, &parameter)) LineError("Invalid operand");
   Emit(PUSH_PARAM, {static_cast<uint8_t>(parameter)});
-  return text + length;
-}
-
-const char* CompileOperand(const char* text, int depth);
-
-// The operands of a group after its '(', up to and including its ')'. A
-// group holds one operator; a pairing operator joins only two operands.
-const char* CompileGroup(const char* text, int depth) {
-  text = CompileOperand(text, depth);
-  const OperatorRow* group_operator = nullptr;
-  for (;;) {
-    text = SkipBlanks(text);
-    if (*text == ')') return text + 1;
-    size_t length = 0;
-    const OperatorRow* op = MatchGroupOperator(text, &length);
-    if (op == nullptr) LineError("Invalid operator or missing `)'");
-    text += length;
-    if (group_operator != nullptr && op != group_operator) {
-      LineError("Wrong operator or missing `)'");
-    }
-    if (group_operator != nullptr && group_operator->use == OperatorUse::PAIR) {
-      LineError("Parentheses required");
-    }
-    group_operator = op;
-    text = CompileOperand(text, depth);
-    Emit(op->opcode);
-  }
+  return text + key.length;
 }
 
 // The prefix operator that `c` is, or null. Every operand asks, so the
@@ -113,26 +79,70 @@ const OperatorRow* PrefixOperator(char c) {
   return prefixes[static_cast<unsigned char>(c)];
 }
 
-// Compiles one operand standing inside `depth` groups and unary operators.
-// The depth bounds the recursion, so no input can exhaust the stack.
-const char* CompileOperand(const char* text, int depth) {
-  text = SkipBlanks(text);
-  const char c = *text;
-  if (c == '\0') LineError("Missing operand");
-  if (const OperatorRow* prefix = PrefixOperator(c)) {
-    text = CompileOperand(text + 1, Deeper(depth));
-    Emit(prefix->opcode);
-    return text;
+// A prefix operator or a group that an operand stands in, waiting for it:
+// a prefix operator is emitted after its operand; a group, after each of
+// its operands but the first, emits its operator, and then reads its next
+// operator or its ')'.
+struct OpenOperand {
+  const OperatorRow* row;  // the prefix operator, or the group's operator (null at first)
+  bool group;
+};
+
+// Compiles one operand at `text` and returns where it ends. The operands
+// that are open around the one being read stand in a stack of their own,
+// not in the machine's, which bounds the nesting.
+const char* CompileOperand(const char* text) {
+  std::array<OpenOperand, MAX_EXPRESSION_DEPTH> open;
+  size_t depth = 0;
+  for (;;) {
+    text = SkipBlanks(text);
+    const char c = *text;
+    if (c == '\0') LineError("Missing operand");
+    const OperatorRow* prefix = PrefixOperator(c);
+    if (prefix != nullptr || c == '(') {
+      if (depth >= MAX_EXPRESSION_DEPTH) LineError("Expression nested too deeply");
+      open[depth++] = {prefix, prefix == nullptr};
+      ++text;
+      continue;
+    }
+    text = c >= '0' && c <= '9' ? CompileNumber(text) : CompileName(text);
+    // The operand is complete, and so is every open operand that it
+    // completes, up to a group that goes on.
+    for (;;) {
+      if (depth == 0) return text;
+      OpenOperand& around = open[depth - 1];
+      if (!around.group) {
+        Emit(around.row->opcode);
+        --depth;
+        continue;
+      }
+      if (around.row != nullptr) Emit(around.row->opcode);
+      text = SkipBlanks(text);
+      if (*text == ')') {
+        ++text;
+        --depth;
+        continue;
+      }
+      // A group holds one operator; a pairing operator joins only two
+      // operands.
+      size_t length = 0;
+      const OperatorRow* op = MatchGroupOperator(text, &length);
+      if (op == nullptr) LineError("Invalid operator or missing `)'");
+      text += length;
+      if (around.row != nullptr && op != around.row) LineError("Wrong operator or missing `)'");
+      if (around.row != nullptr && around.row->use == OperatorUse::PAIR) {
+        LineError("Parentheses required");
+      }
+      around.row = op;
+      break;
+    }
   }
-  if (c == '(') return CompileGroup(text + 1, Deeper(depth));
-  if (c >= '0' && c <= '9') return CompileNumber(text);
-  return CompileName(text);
 }
 
 }  // namespace
 
 void CompileExpression() {
-  ScanPtr = CompileOperand(ScanPtr, 0);
+  ScanPtr = CompileOperand(ScanPtr);
 }
 
 }  // namespace pincomp

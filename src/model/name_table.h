@@ -38,7 +38,7 @@ struct WordKey {
 
   constexpr void Add(char c) {
     const uint8_t byte = static_cast<uint8_t>(c);
-    bits = bits << 7 | (byte & 0x7F);
+    bits = bits << 7 | byte;  // a byte above 127 makes the key inexact
     seen |= byte;
     ++length;
   }
