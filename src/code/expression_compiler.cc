@@ -65,20 +65,6 @@ const char* CompileName(const char* text) {
   return text + key.length;
 }
 
-// The prefix operator that `c` is, or null. Every operand asks, so the
-// answer for each character is made once from the operator table.
-const OperatorRow* PrefixOperator(char c) {
-  static const std::array<const OperatorRow*, 256> prefixes = [] {
-    std::array<const OperatorRow*, 256> rows{};
-    for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
-      unsigned char first = static_cast<unsigned char>(row->text[0]);
-      if (row->use == OperatorUse::PREFIX && rows[first] == nullptr) rows[first] = row;
-    }
-    return rows;
-  }();
-  return prefixes[static_cast<unsigned char>(c)];
-}
-
 // A prefix operator or a group that an operand stands in, waiting for it:
 // a prefix operator is emitted after its operand; a group, after each of
 // its operands but the first, emits its operator, and then reads its next
@@ -98,7 +84,7 @@ const char* CompileOperand(const char* text) {
     text = SkipBlanks(text);
     const char c = *text;
     if (c == '\0') LineError("Missing operand");
-    const OperatorRow* prefix = PrefixOperator(c);
+    const OperatorRow* prefix = PrefixOperatorOf[static_cast<unsigned char>(c)];
     if (prefix != nullptr || c == '(') {
       if (depth >= MAX_EXPRESSION_DEPTH) LineError("Expression nested too deeply");
       open[depth++] = {prefix, prefix == nullptr};

@@ -1,6 +1,8 @@
 #include "code/vocabulary.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "code/instruction_set.h"
 
@@ -80,7 +82,7 @@ constexpr OperatorUse PREFIX = OperatorUse::PREFIX;
 constexpr OperatorUse CHAIN = OperatorUse::CHAIN;
 constexpr OperatorUse PAIR = OperatorUse::PAIR;
 
-const OperatorRow Operators[15] = {
+constexpr OperatorRow Operators[15] = {
     {"-",     NEG,   PREFIX},
     {"~",     NOT,   PREFIX},
     {">>",    SHR,   PAIR},
@@ -98,7 +100,7 @@ const OperatorRow Operators[15] = {
     {nullptr, END,   PREFIX},
 };
 
-const PushWidth PushWidths[3] = {
+constexpr PushWidth PushWidths[3] = {
     // largest    bytes  decimal     hex
     {0xFF,        1,     PUSH_B_DEC, PUSH_B_HEX},
     {0xFFFF,      2,     PUSH_W_DEC, PUSH_W_HEX},
@@ -139,19 +141,31 @@ const char* OperatorText(Opcode opcode) {
   return row != nullptr ? row->text : nullptr;
 }
 
+namespace {
+
+// The first row of `Operators` whose text begins with each character and
+// whose use is (`prefix`) or is not (!`prefix`) PREFIX, or null.
+constexpr std::array<const OperatorRow*, 256> FirstOperatorRows(bool prefix) {
+  std::array<const OperatorRow*, 256> rows{};
+  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
+    unsigned char first = static_cast<unsigned char>(row->text[0]);
+    if ((row->use == OperatorUse::PREFIX) == prefix && rows[first] == nullptr) rows[first] = row;
+  }
+  return rows;
+}
+
+// Every operator of every expression comes to `MatchGroupOperator`: the
+// rows that can match are found by the text's first character, through a
+// table made when the program is built that points at the first group
+// operator beginning with it.
+constexpr std::array<const OperatorRow*, 256> FIRST_GROUP_ROWS = FirstOperatorRows(false);
+
+}  // namespace
+
+constexpr std::array<const OperatorRow*, 256> PrefixOperatorOf = FirstOperatorRows(true);
+
 const OperatorRow* MatchGroupOperator(const char* text, size_t* length) {
-  // Every operator of every expression comes here: the rows that can match
-  // are found by the text's first character, through a table made once
-  // that points at the first group operator beginning with it.
-  static const std::array<const OperatorRow*, 256> first_rows = [] {
-    std::array<const OperatorRow*, 256> rows{};
-    for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
-      unsigned char first = static_cast<unsigned char>(row->text[0]);
-      if (row->use != OperatorUse::PREFIX && rows[first] == nullptr) rows[first] = row;
-    }
-    return rows;
-  }();
-  const OperatorRow* row = first_rows[static_cast<unsigned char>(text[0])];
+  const OperatorRow* row = FIRST_GROUP_ROWS[static_cast<unsigned char>(text[0])];
   if (row == nullptr) return nullptr;
   for (; row->text != nullptr; ++row) {
     if (row->use == OperatorUse::PREFIX) continue;
@@ -164,6 +178,16 @@ const OperatorRow* MatchGroupOperator(const char* text, size_t* length) {
   }
   return nullptr;
 }
+
+// Each width's pushes take its operand bytes, so that a push is emitted
+// without a further check.
+static_assert(std::all_of(std::begin(PushWidths), std::end(PushWidths), [](const PushWidth& width) {
+  for (Opcode push : {width.decimal, width.hex}) {
+    const InstructionInfo* info = FindInstruction(ByteOf(push));
+    if (info == nullptr || info->operandBytes != width.bytes) return false;
+  }
+  return true;
+}));
 
 const PushWidth& PushWidthOf(uint32_t value) {
   for (const PushWidth& width : PushWidths) {

@@ -1,6 +1,7 @@
 #ifndef PINCOMP_CODE_VOCABULARY_H_
 #define PINCOMP_CODE_VOCABULARY_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -49,6 +50,10 @@ struct OperatorRow {
 /// The operators, the group operators in the order in which a text is
 /// matched (a text before every shorter text that it begins with).
 extern const OperatorRow Operators[15];
+
+/// The prefix operator that each character is, or null: made from
+/// `Operators` when the program is built.
+extern const std::array<const OperatorRow*, 256> PrefixOperatorOf;
 
 /// The row of `opcode`, or null when it is no operator.
 const OperatorRow* FindOperator(Opcode opcode);

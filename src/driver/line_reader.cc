@@ -1,6 +1,7 @@
 #include "driver/line_reader.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "driver/command_line.h"
 #include "driver/diagnostics.h"
@@ -14,7 +15,13 @@ const char* ScanPtr = nullptr;
 
 bool ReadLine() {
   ++LineNo;
-  if (!InFile.GetLine(&LineBuf)) {
+  // Most lines lie whole in what the stream has read ahead: they are taken
+  // from there in one copy of their content.
+  std::string_view line;
+  if (size_t taken = InFile.PeekLine(&line)) {
+    LineBuf.assign(line.data(), line.size());
+    InFile.SkipPeeked(taken);
+  } else if (!InFile.GetLine(&LineBuf)) {
     if (InFile.ReadFailed())
       Fatal(STATUS_IO_ERROR, "Cannot read input file `%s'", InputName.c_str());
     return false;

@@ -24,7 +24,8 @@ const char* NextContentLine();
 
 /// Steps `text` over blanks and tabs.
 inline const char* SkipBlanks(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
+  // Most characters lie above the blank: one comparison lets them pass.
+  while (static_cast<unsigned char>(*text) <= ' ' && (*text == ' ' || *text == '\t')) ++text;
   return text;
 }
 
