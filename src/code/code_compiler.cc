@@ -164,7 +164,7 @@ const char* CompileWord(const char* text) {
   if (OutputKeywordHash.Find(key, &value)) {
     ScanPtr = end;
     CompileExpression();
-    Emit(static_cast<Opcode>(value));
+    EmitOperation(static_cast<Opcode>(value));
     return ScanPtr;
   }
   // DEC1 to DEC9.

@@ -36,13 +36,4 @@ void EmitString(std::string_view bytes) {
   } while (done < bytes.size());
 }
 
-void EmitPush(uint32_t value, bool hex) {
-  // Each width's pushes are known to take its operand bytes.
-  const PushWidth& width = PushWidthOf(value);
-  Opcode opcode = hex ? width.hex : width.decimal;
-  uint8_t bytes[1 + LONGEST_OPERANDS] = {ByteOf(opcode)};
-  for (int i = 0; i < width.bytes; ++i) bytes[1 + i] = static_cast<uint8_t>(value >> (8 * i));
-  CodeInstruction(bytes, static_cast<uint16_t>(1 + width.bytes));
-}
-
 }  // namespace pincomp

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "code/instruction_set.h"
+#include "code/vocabulary.h"
 #include "driver/diagnostics.h"
 #include "model/pool.h"
 
@@ -37,6 +38,14 @@ inline void Emit(Opcode opcode, std::initializer_list<uint8_t> operands = {}) {
   CodeInstruction(bytes, static_cast<uint16_t>(1 + operands.size()));
 }
 
+/// Emits `opcode`, an instruction without operands that a table of the
+/// vocabulary gives (an operator, an output keyword): every row is proven
+/// to be one when the program is built, so nothing is checked here.
+inline void EmitOperation(Opcode opcode) {
+  const uint8_t byte = ByteOf(opcode);
+  CodeInstruction(&byte, 1);
+}
+
 /// Emits a one-byte literal (LIT_QUOTED to LIT_CTRL): the opcode as an
 /// instruction byte, `byte` as the data byte it outputs. Inline, as `Emit`.
 inline void EmitLiteral(Opcode opcode, uint8_t byte) {
@@ -53,8 +62,17 @@ inline void EmitLiteral(Opcode opcode, uint8_t byte) {
 void EmitString(std::string_view bytes);
 
 /// Emits the narrowest push of the constant `value`, written in hex or in
-/// decimal.
-void EmitPush(uint32_t value, bool hex);
+/// decimal. Inline: every constant of every expression is pushed here, and
+/// each width's pushes are known when the program is built to take its
+/// operand bytes.
+inline void EmitPush(uint32_t value, bool hex) {
+  const PushWidth& width = PushWidthOf(value);
+  const uint8_t bytes[1 + LONGEST_OPERANDS] = {
+      ByteOf(hex ? width.hex : width.decimal), static_cast<uint8_t>(value),
+      static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+      static_cast<uint8_t>(value >> 24)};
+  CodeInstruction(bytes, static_cast<uint16_t>(1 + width.bytes));
+}
 
 }  // namespace pincomp
 

@@ -22,8 +22,8 @@ using enum Opcode;
 constexpr uint64_t LARGEST_DECIMAL = 2147483647;
 constexpr uint64_t LARGEST_HEX = 0xFFFFFFFF;
 
-// The characters of an operand name (letters, digits and '_') upper-cased,
-// and 0 for every other byte. Every character of every name is asked, so
+// The characters of an operand name (letters, digits and '_', all ASCII)
+// upper-cased, and 0 for every other byte. Every character of every name is asked, so
 // the answer is one look into a table made when the program is built.
 constexpr std::array<char, 256> NAME_CHARACTERS = [] {
   std::array<char, 256> table{};
@@ -57,7 +57,7 @@ const char* CompileName(const char* text) {
   WordKey key;
   for (char c; key.length < MAX_OPERAND_NAME_LENGTH &&
                (c = NAME_CHARACTERS[static_cast<unsigned char>(text[key.length])]) != '\0';) {
-    key.Add(c);
+    key.AddAscii(c);
   }
   int16_t parameter;
   if (!OperandNameHash.Find(key, &parameter)) LineError("Invalid operand");
@@ -98,11 +98,11 @@ const char* CompileOperand(const char* text) {
       if (depth == 0) return text;
       OpenOperand& around = open[depth - 1];
       if (!around.group) {
-        Emit(around.row->opcode);
+        EmitOperation(around.row->opcode);
         --depth;
         continue;
       }
-      if (around.row != nullptr) Emit(around.row->opcode);
+      if (around.row != nullptr) EmitOperation(around.row->opcode);
       text = SkipBlanks(text);
       if (*text == ')') {
         ++text;

@@ -122,6 +122,24 @@ constexpr NameHash<std::size(ControlCharNames)> ControlCharHash(ControlCharNames
 constexpr NameHash<std::size(OutputKeywords)> OutputKeywordHash(OutputKeywords);
 constexpr NameHash<std::size(OperandNames)> OperandNameHash(OperandNames);
 
+// The operators and the output keywords are instructions without operands,
+// so that the compilers emit them without a further check.
+constexpr bool TakesNoOperands(Opcode opcode) {
+  const InstructionInfo* info = FindInstruction(ByteOf(opcode));
+  return info != nullptr && info->operandBytes == 0;
+}
+static_assert([] {
+  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
+    if (!TakesNoOperands(row->opcode)) return false;
+  }
+  for (const NameTableRow* row = OutputKeywords; row->name != nullptr; ++row) {
+    if (row->value < 0 || row->value > 255 || !TakesNoOperands(static_cast<Opcode>(row->value))) {
+      return false;
+    }
+  }
+  return true;
+}());
+
 const OperatorRow* FindOperator(Opcode opcode) {
   // Every operation of every decompiled expression comes here: each
   // opcode's first row is found through a table made once.
@@ -188,13 +206,6 @@ static_assert(std::all_of(std::begin(PushWidths), std::end(PushWidths), [](const
   }
   return true;
 }));
-
-const PushWidth& PushWidthOf(uint32_t value) {
-  for (const PushWidth& width : PushWidths) {
-    if (value <= width.largest) return width;
-  }
-  return PushWidths[2];
-}
 
 const PositionReference* FindReferenceByOld(Opcode old) {
   for (const PositionReference* row = PositionReferences; row->name != nullptr; ++row) {

@@ -75,7 +75,12 @@ struct PushWidth {
 extern const PushWidth PushWidths[3];
 
 /// The narrowest push that holds `value`.
-const PushWidth& PushWidthOf(uint32_t value);
+inline const PushWidth& PushWidthOf(uint32_t value) {
+  for (const PushWidth& width : PushWidths) {
+    if (value <= width.largest) return width;
+  }
+  return PushWidths[2];
+}
 
 /// A position reference: a word of the code-sequence language that outputs
 /// the implicit parameter p, times a factor f, plus an offset o. In code it

@@ -42,6 +42,11 @@ struct WordKey {
     seen |= byte;
     ++length;
   }
+  /// As `Add`, for a character known to be ASCII.
+  constexpr void AddAscii(char c) {
+    bits = bits << 7 | static_cast<uint8_t>(c);
+    ++length;
+  }
   /// False when the text cannot be told apart from others by its key.
   constexpr bool Exact() const { return length <= LONGEST && (seen & 0x80) == 0; }
 };
