@@ -1,5 +1,6 @@
 #include "model/pool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +22,11 @@ namespace {
 // bytes find room.
 constexpr uint32_t POOL_GROWTH = 128;
 
+// The bytes of storage behind `Pool`: at least `PoolCapacity`, and more as
+// it grows, by half of what it holds, so that a pool filled a byte at a
+// time is moved a few times instead of once in every growth step.
+uint32_t PoolStorage = 0;
+
 // The opcode that ends every code sequence.
 constexpr uint8_t END_OF_SEQUENCE = 0x00;
 
@@ -36,7 +42,11 @@ uint16_t PoolAppend(const void* bytes, uint16_t count) {
     if (PoolCapacity + step > POOL_LIMIT) step = count;
     if (PoolCapacity + step > POOL_LIMIT) Fatal(STATUS_IO_ERROR, "Table overflow");
     PoolCapacity = static_cast<uint16_t>(PoolCapacity + step);
-    Pool = static_cast<uint8_t*>(XRealloc(Pool, PoolCapacity));
+    if (PoolCapacity > PoolStorage) {
+      PoolStorage =
+          std::min(std::max<uint32_t>(PoolCapacity, PoolStorage + PoolStorage / 2), POOL_LIMIT);
+      Pool = static_cast<uint8_t*>(XRealloc(Pool, PoolStorage));
+    }
   }
   uint16_t start = PoolUsed;
   if (count != 0) std::memcpy(Pool + start, bytes, count);
@@ -49,6 +59,7 @@ void PoolReset() {
   Pool = nullptr;
   PoolUsed = 0;
   PoolCapacity = 0;
+  PoolStorage = 0;
 }
 
 void PoolAdopt(uint8_t* storage, uint16_t size) {
@@ -56,6 +67,7 @@ void PoolAdopt(uint8_t* storage, uint16_t size) {
   Pool = storage;
   PoolUsed = size;
   PoolCapacity = size;
+  PoolStorage = size;
 }
 
 char* PoolTextToEdit(uint16_t offset) {

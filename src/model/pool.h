@@ -18,9 +18,9 @@ struct PoolRef {
 /// The pool never grows beyond this many bytes.
 inline constexpr uint32_t POOL_LIMIT = 65535;
 
-extern uint8_t* Pool;          // storage of PoolCapacity bytes, or null
+extern uint8_t* Pool;          // storage of at least PoolCapacity bytes, or null
 extern uint16_t PoolUsed;      // bytes in use
-extern uint16_t PoolCapacity;  // bytes allocated
+extern uint16_t PoolCapacity;  // bytes the pool holds before it grows
 extern uint16_t CodeCount;     // bytes emitted into the current sequence
 
 /// Appends `count` bytes (growing by at least 128 at a time, never beyond
