@@ -31,6 +31,30 @@ TEST(LineReaderTest, ReadsWholeLines) {
   EXPECT_EQ(Lines(std::string("ab\0cd\nef", 8)), std::make_pair(Lines_{"ab", "ef"}, 3));
 }
 
+TEST(LineReaderTest, ReadsLinesAcrossTheStreamsBlocksAndInBinaryMode) {
+  // Lines are taken from what the stream has read ahead where they lie
+  // whole in it; one that crosses into the next block, a CR LF split between
+  // two blocks among them, reads the same.
+  const size_t block = 65536;
+  const std::vector<std::string> expected = {std::string(block - 10, 'a'), "bcdefghi",
+                                             std::string(block, 'c'), "d", "last"};
+  const std::string text =
+      expected[0] + "\n" + expected[1] + "\r\n" + expected[2] + std::string("\nd\0e\r\nlast", 11);
+  ASSERT_EQ(text[block - 1], '\r');  // the CR of the second line
+  const auto [lines, lineNo] = Lines(text);
+  EXPECT_EQ(lineNo, 6);
+  ASSERT_EQ(lines.size(), expected.size());
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i] == expected[i]) << "line " << i;
+
+  // A binary input keeps its CR.
+  testing::SetInput("a\r\nb\n", StreamMode::BINARY);
+  ASSERT_TRUE(ReadLine());
+  EXPECT_EQ(LineBuf, "a\r");
+  ASSERT_TRUE(ReadLine());
+  EXPECT_EQ(LineBuf, "b");
+  EXPECT_FALSE(ReadLine());
+}
+
 TEST(LineReaderTest, NextContentLineSkipsBlankAndCommentLines) {
   testing::SetInput("\n \t\n* note\n\t% note\n  TYPE=DOT * not a comment\n\n");
   const char* first = NextContentLine();

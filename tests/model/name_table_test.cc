@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,64 @@ TEST(NameTableTest, LookupsFindTheFirstRowOfANameOrValueInSmallAndLargeTables) {
   EXPECT_EQ(Looked(small, "TAB"), 9);
   EXPECT_STREQ(NameOf(9, small.data()), "TAB");
   EXPECT_EQ(Looked(large, "N7"), 7);
+}
+
+// A vocabulary for the hash: a name twice (the first row counts), names
+// that share their start or their key's characters, names of the longest
+// length a key tells apart, and the empty name.
+constexpr NameTableRow HASHED_ROWS[] = {
+    {"TAB", 9},        {"HT", 9},  {"TA", 1},  {"TAB", 2},        {"", 3},
+    {"T", 4},          {"AXB", 5}, {"AYB", 6}, {"LINE_FEED", 7},  {"LINE_FEEE", 8},
+    {"FORM_FEED", 10}, {"AB", 11}, {"BA", 12}, {"ABCDEFGHI", 13}, {nullptr, 0},
+};
+constexpr NameHash<std::size(HASHED_ROWS)> HASHED(HASHED_ROWS);
+
+TEST(NameTableTest, AHashFindsWhatTheLookupFindsForNamesAndNearMisses) {
+  std::vector<std::string> texts;
+  for (const NameTableRow* row = HASHED_ROWS; row->name != nullptr; ++row) {
+    const std::string name = row->name;
+    texts.push_back(name);
+    texts.push_back(name + "A");
+    if (!name.empty()) {
+      texts.push_back(name.substr(1));
+      texts.push_back(name.substr(0, name.size() - 1));
+      for (size_t i = 0; i < name.size(); ++i) {
+        for (int change : {-1, 1, 0x80, 0x20}) {
+          std::string near = name;
+          near[i] = static_cast<char>(near[i] ^ change);
+          if (change == -1) near[i] = static_cast<char>(name[i] - 1);
+          texts.push_back(near);
+        }
+      }
+    }
+  }
+  // Longer than a key tells apart, and bytes whose low seven bits are a
+  // name's.
+  texts.push_back("ABCDEFGHIJ");
+  texts.push_back("LINE_FEEDX");
+  texts.push_back("\xC1\xC2");
+  texts.push_back(std::string("\0T", 2));
+  for (const std::string& text : texts) {
+    int16_t hashed = -1;
+    const bool found = HASHED.Find(text.data(), text.size(), &hashed);
+    int16_t looked = -1;
+    const bool expected =
+        text.find('\0') == std::string::npos && LookupName(text.c_str(), HASHED_ROWS, &looked);
+    EXPECT_EQ(found, expected) << text;
+    EXPECT_EQ(hashed, expected ? looked : -1) << text;
+
+    // A key made a character at a time finds the same.
+    WordKey key;
+    for (char c : text) key.Add(c);
+    int16_t keyed = -1;
+    EXPECT_EQ(HASHED.Find(key, &keyed), expected) << text;
+    EXPECT_EQ(keyed, hashed) << text;
+  }
+  int16_t value = 0;
+  EXPECT_TRUE(HASHED.Find("TAB", 3, &value));
+  EXPECT_EQ(value, 9);
+  EXPECT_TRUE(HASHED.Find("", 0, &value));
+  EXPECT_EQ(value, 3);
 }
 
 }  // namespace

@@ -105,6 +105,30 @@ TEST_F(PoolTest, ACodeSequenceCoversExactlyItsBytes) {
   EXPECT_EQ(PoolUsed, 9);
 }
 
+TEST_F(PoolTest, InstructionsFillThePoolToItsLimitAsSingleBytesWould) {
+  // Three-byte instructions after one byte: the pool's steps of 128 fall
+  // inside instructions, which then take the room byte by byte.
+  PoolRef ref;
+  CodeBegin(&ref);
+  CodeByte(0x01);
+  const uint8_t instruction[3] = {0x11, 0x22, 0x33};
+  for (int i = 0; i < 21844; ++i) CodeInstruction(instruction, 3);
+  CodeAndDataByte(0x44, 0x55);
+  EXPECT_EQ(PoolUsed, 65535);
+  EXPECT_EQ(CodeCount, 65535);
+  EXPECT_EQ(PoolCapacity, 65535);
+  size_t wrong = 0;
+  for (size_t i = 1; i + 2 < PoolUsed; ++i) {
+    if (Pool[i] != instruction[(i - 1) % 3]) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(Pool[65533], 0x44);
+  EXPECT_EQ(Pool[65534], 0x55);
+  ProgramExit exit = ExpectExit([] { CodeByte(0x00); });
+  EXPECT_EQ(exit.status, 204);
+  EXPECT_EQ(exit.text, "*** Table overflow\n");
+}
+
 TEST_F(PoolTest, UnderCommandBOnlyDataBytesReachTheOutput) {
   testing::SelectCommand('b');
   testing::SetOutput(StreamMode::BINARY);

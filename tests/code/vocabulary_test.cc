@@ -1,0 +1,82 @@
+#include "code/vocabulary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/name_table.h"
+
+namespace pincomp {
+namespace {
+
+// Every name of `table`, and the words near each: cut, lengthened, each
+// character changed, a character with the high bit set (whose low seven
+// bits are the name's), the name in lower case.
+std::vector<std::string> NamesAndNearMisses(NameTable table) {
+  std::vector<std::string> words;
+  for (const NameTableRow* row = table; row->name != nullptr; ++row) {
+    const std::string name = row->name;
+    words.push_back(name);
+    words.push_back(name + "1");
+    words.push_back(name + name);
+    words.push_back(name.substr(1));
+    words.push_back(name.substr(0, name.size() - 1));
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    words.push_back(lower);
+    for (size_t i = 0; i < name.size(); ++i) {
+      for (int change : {1, -1, 0x80}) {
+        std::string near = name;
+        near[i] = static_cast<char>(change == 0x80 ? near[i] ^ 0x80 : near[i] + change);
+        words.push_back(near);
+      }
+    }
+  }
+  return words;
+}
+
+TEST(VocabularyTest, TheHashesFindWhatTheTablesHold) {
+  struct {
+    const char* name;
+    NameTable table;
+    bool (*find)(const std::string&, int16_t*);
+  } cases[] = {
+      {"control characters", ControlCharNames,
+       [](const std::string& w, int16_t* v) {
+         return ControlCharHash.Find(w.data(), w.size(), v);
+       }},
+      {"output keywords", OutputKeywords,
+       [](const std::string& w, int16_t* v) {
+         return OutputKeywordHash.Find(w.data(), w.size(), v);
+       }},
+      {"operand names", OperandNames,
+       [](const std::string& w, int16_t* v) {
+         return OperandNameHash.Find(w.data(), w.size(), v);
+       }},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& word : NamesAndNearMisses(c.table)) {
+      int16_t looked = -1;
+      const bool expected = LookupName(word.c_str(), c.table, &looked);
+      int16_t hashed = -1;
+      EXPECT_EQ(c.find(word, &hashed), expected) << c.name << ": " << word;
+      EXPECT_EQ(hashed, expected ? looked : -1) << c.name << ": " << word;
+    }
+  }
+}
+
+TEST(VocabularyTest, EachCharacterIsThePrefixOperatorThatTheTableGivesIt) {
+  for (int c = 0; c < 256; ++c) {
+    const OperatorRow* first = nullptr;
+    for (const OperatorRow* row = Operators; row->text != nullptr && first == nullptr; ++row) {
+      if (row->use == OperatorUse::PREFIX && static_cast<unsigned char>(row->text[0]) == c) {
+        first = row;
+      }
+    }
+    EXPECT_EQ(PrefixOperatorOf[c], first) << c;
+  }
+}
+
+}  // namespace
+}  // namespace pincomp
