@@ -209,7 +209,12 @@ void CompileCodeSequence(PoolRef* ref) {
       continue;
     }
     text = CompileItem(text);
-    if (!IsItemEnd(*text)) LineError("Missing delimiter");
+    // Most items end in a blank, which the next item's search steps over.
+    if (*text == ' ') {
+      ++text;
+    } else if (!IsItemEnd(*text)) {
+      LineError("Missing delimiter");
+    }
   }
   ScanPtr = text;
   CodeEnd(ref);

@@ -111,8 +111,9 @@ const char* CompileOperand(const char* text) {
       }
       // A group holds one operator; a pairing operator joins only two
       // operands.
-      size_t length = 0;
-      const OperatorRow* op = MatchGroupOperator(text, &length);
+      size_t length = 1;
+      const OperatorRow* op = ShortGroupOperatorOf[static_cast<unsigned char>(*text)];
+      if (op == nullptr) op = MatchGroupOperator(text, &length);
       if (op == nullptr) LineError("Invalid operator or missing `)'");
       text += length;
       if (around.row != nullptr && op != around.row) LineError("Wrong operator or missing `)'");

@@ -182,6 +182,14 @@ constexpr std::array<const OperatorRow*, 256> FIRST_GROUP_ROWS = FirstOperatorRo
 
 constexpr std::array<const OperatorRow*, 256> PrefixOperatorOf = FirstOperatorRows(true);
 
+constexpr std::array<const OperatorRow*, 256> ShortGroupOperatorOf = [] {
+  std::array<const OperatorRow*, 256> rows = FIRST_GROUP_ROWS;
+  for (const OperatorRow*& row : rows) {
+    if (row != nullptr && row->text[1] != '\0') row = nullptr;
+  }
+  return rows;
+}();
+
 const OperatorRow* MatchGroupOperator(const char* text, size_t* length) {
   const OperatorRow* row = FIRST_GROUP_ROWS[static_cast<unsigned char>(text[0])];
   if (row == nullptr) return nullptr;

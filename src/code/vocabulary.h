@@ -61,6 +61,12 @@ const OperatorRow* FindOperator(Opcode opcode);
 /// The text of an operator's opcode (the name of an operator), or null.
 const char* OperatorText(Opcode opcode);
 
+/// The group operator that every text beginning with each character begins
+/// with, when its text is that one character; null for the characters that
+/// begin no group operator or a longer one (where `MatchGroupOperator`
+/// decides). Made from `Operators` when the program is built.
+extern const std::array<const OperatorRow*, 256> ShortGroupOperatorOf;
+
 /// The group operator (CHAIN or PAIR) that `text` begins with, or null;
 /// `length` (if given) gets the length of its text.
 const OperatorRow* MatchGroupOperator(const char* text, size_t* length = nullptr);

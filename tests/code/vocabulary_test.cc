@@ -78,5 +78,25 @@ TEST(VocabularyTest, EachCharacterIsThePrefixOperatorThatTheTableGivesIt) {
   }
 }
 
+TEST(VocabularyTest, AOneCharacterGroupOperatorIsWhatTheMatchFinds) {
+  for (int c = 1; c < 256; ++c) {
+    for (const char* after : {"", " ", "<", ">", "=", "1"}) {
+      const std::string text = std::string(1, static_cast<char>(c)) + after;
+      size_t length = 0;
+      const OperatorRow* matched = MatchGroupOperator(text.c_str(), &length);
+      if (const OperatorRow* row = ShortGroupOperatorOf[c]) {
+        EXPECT_EQ(row, matched) << text;
+        EXPECT_EQ(length, 1u) << text;
+      }
+    }
+  }
+  // The one-character operators that begin no longer one are all there.
+  for (const char* text : {"+", "-", "*", "/", "%", "&", "|", "^", "="}) {
+    EXPECT_NE(ShortGroupOperatorOf[static_cast<unsigned char>(text[0])], nullptr) << text;
+  }
+  EXPECT_EQ(ShortGroupOperatorOf['<'], nullptr);
+  EXPECT_EQ(ShortGroupOperatorOf['>'], nullptr);
+}
+
 }  // namespace
 }  // namespace pincomp
