@@ -1,5 +1,6 @@
 #include "code/code_compiler.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -144,12 +145,13 @@ bool CompilePositionReference(const char* word) {
 // upper case; the words that need their text are copied, as `CopyWord`
 // copies them.
 const char* CompileWord(const char* text) {
+  // The key covers the whole word; a word longer than any name is no name,
+  // and the word is cut where it is copied.
   WordKey key;
-  for (char c; key.length < MAX_WORD_LENGTH &&
-               (c = WORD_BYTES[static_cast<unsigned char>(text[key.length])]) != '\0';) {
+  for (char c; (c = WORD_BYTES[static_cast<unsigned char>(text[key.length])]) != '\0';) {
     key.Add(c);
   }
-  const char* end = text + key.length;
+  const char* end = text + std::min(key.length, MAX_WORD_LENGTH);
   int16_t value;
   if (ControlCharHash.Find(key, &value)) {
     EmitLiteral(LIT_NAMED, static_cast<uint8_t>(value));

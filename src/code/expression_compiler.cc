@@ -54,11 +54,13 @@ const char* CompileNumber(const char* text) {
 
 // The name is looked up by its key, made as it is read in upper case.
 const char* CompileName(const char* text) {
+  // The key covers every name character that follows: a name longer than
+  // the longest that is read (or than any operand's) is no operand.
   WordKey key;
-  for (char c; key.length < MAX_OPERAND_NAME_LENGTH &&
-               (c = NAME_CHARACTERS[static_cast<unsigned char>(text[key.length])]) != '\0';) {
+  for (char c; (c = NAME_CHARACTERS[static_cast<unsigned char>(text[key.length])]) != '\0';) {
     key.AddAscii(c);
   }
+  static_assert(WordKey::LONGEST < MAX_OPERAND_NAME_LENGTH);
   int16_t parameter;
   if (!OperandNameHash.Find(key, &parameter)) LineError("Invalid operand");
   Emit(PUSH_PARAM, {static_cast<uint8_t>(parameter)});

@@ -257,6 +257,7 @@ TEST(CodeCompilerTest, RefusesFaultyPositionReferences) {
       {"L*2+1*2", "Invalid offset in line 1"},
       // The word is cut to 99 characters, so the cursor stops inside it.
       {zeros_word, "Missing delimiter in line 1"},
+      {"REP" + std::string(95, '0') + "3" + std::string(21, '0'), "Missing delimiter in line 1"},
   };
   for (const auto& c : cases) EXPECT_EQ(Error(c.source, 9), Message(c.message)) << c.source;
 

@@ -166,6 +166,9 @@ TEST(ExpressionCompilerTest, RefusesFaultyExpressions) {
       {"(1 +", "Missing operand"},
       {"FOO", "Invalid operand"},
       {"RES_Z", "Invalid operand"},
+      // Longer than every operand name, and longer than a name is read.
+      {"LINE_FEEDS", "Invalid operand"},
+      {"POS_X" + std::string(30, '_'), "Invalid operand"},
       {")", "Invalid operand"},
       {"()", "Invalid operand"},
       {"+1", "Invalid operand"},
