@@ -153,7 +153,8 @@ const char* CompileWord(const char* text) {
   }
   const char* end = text + std::min(key.length, MAX_WORD_LENGTH);
   int16_t value;
-  if (ControlCharHash.Find(key, &value)) {
+  const bool named = CodeWordHash.Find(key, &value);
+  if (named && value < KEYWORD_VALUE_OFFSET) {
     EmitLiteral(LIT_NAMED, static_cast<uint8_t>(value));
     return end;
   }
@@ -163,10 +164,10 @@ const char* CompileWord(const char* text) {
     CopyWord(word, sizeof word, text);
     UnknownCommand(word);
   }
-  if (OutputKeywordHash.Find(key, &value)) {
+  if (named) {
     ScanPtr = end;
     CompileExpression();
-    EmitOperation(static_cast<Opcode>(value));
+    EmitOperation(static_cast<Opcode>(value - KEYWORD_VALUE_OFFSET));
     return ScanPtr;
   }
   // DEC1 to DEC9.

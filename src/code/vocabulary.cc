@@ -118,8 +118,31 @@ const PositionReference PositionReferences[6] = {
 };
 // clang-format on
 
-constexpr NameHash<std::size(ControlCharNames)> ControlCharHash(ControlCharNames);
-constexpr NameHash<std::size(OutputKeywords)> OutputKeywordHash(OutputKeywords);
+namespace {
+
+// The control-character names and then the output keywords, whose values
+// are moved above every byte, ended by one row whose name is null.
+constexpr size_t CODE_WORD_ROWS = std::size(ControlCharNames) + std::size(OutputKeywords) - 1;
+constexpr std::array<NameTableRow, CODE_WORD_ROWS> CODE_WORDS = [] {
+  std::array<NameTableRow, CODE_WORD_ROWS> rows{};
+  size_t next = 0;
+  for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) rows[next++] = *row;
+  for (const NameTableRow* row = OutputKeywords; row->name != nullptr; ++row) {
+    rows[next++] = {row->name, static_cast<int16_t>(row->value + KEYWORD_VALUE_OFFSET)};
+  }
+  rows[next] = {nullptr, 0};
+  return rows;
+}();
+static_assert([] {
+  for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
+    if (row->value < 0 || row->value >= KEYWORD_VALUE_OFFSET) return false;
+  }
+  return true;
+}());
+
+}  // namespace
+
+constexpr NameHash<CODE_WORD_ROWS> CodeWordHash(CODE_WORDS);
 constexpr NameHash<std::size(OperandNames)> OperandNameHash(OperandNames);
 
 // The operators and the output keywords are instructions without operands,

@@ -29,8 +29,13 @@ extern const NameTableRow OperandNames[17];
 // Every word of every code sequence and expression is looked up: these
 // hashes of the tables above, made when the program is built, find what
 // `LookupName` finds in them.
-extern const NameHash<std::size(ControlCharNames)> ControlCharHash;
-extern const NameHash<std::size(OutputKeywords)> OutputKeywordHash;
+
+/// A word of a code sequence is tried as a control-character name and then
+/// as an output keyword: this finds it in both at once, a keyword with
+/// `KEYWORD_VALUE_OFFSET` added to its value.
+inline constexpr int16_t KEYWORD_VALUE_OFFSET = 256;
+extern const NameHash<std::size(ControlCharNames) + std::size(OutputKeywords) - 1> CodeWordHash;
+
 extern const NameHash<std::size(OperandNames)> OperandNameHash;
 
 /// Where an operator of an expression stands.

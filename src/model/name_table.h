@@ -60,13 +60,8 @@ struct WordKey {
 template <size_t ROWS>
 class NameHash {
  public:
-  consteval explicit NameHash(const NameTableRow (&table)[ROWS]) {
-    // Odd multipliers that differ in their high bits, as the slot does.
-    for (uint64_t attempt = 0; attempt < MULTIPLIERS_TRIED; ++attempt) {
-      if (Place(table, FIRST_MULTIPLIER * (2 * attempt + 1))) return;
-    }
-    throw "no perfect hash for the vocabulary";
-  }
+  consteval explicit NameHash(const NameTableRow (&table)[ROWS]) { Build(table); }
+  consteval explicit NameHash(const std::array<NameTableRow, ROWS>& table) { Build(table.data()); }
 
   /// As `LookupName`, for the text whose key is `key`.
   constexpr bool Find(const WordKey& key, int16_t* value) const {
@@ -106,9 +101,17 @@ class NameHash {
     return static_cast<size_t>((bits * multiplier) >> (64 - SLOT_BITS));
   }
 
+  constexpr void Build(const NameTableRow* table) {
+    // Odd multipliers that differ in their high bits, as the slot does.
+    for (uint64_t attempt = 0; attempt < MULTIPLIERS_TRIED; ++attempt) {
+      if (Place(table, FIRST_MULTIPLIER * (2 * attempt + 1))) return;
+    }
+    throw "no perfect hash for the vocabulary";
+  }
+
   // Gives each name of `table` a slot of its own under `multiplier`, the
   // first row of each name only; false when two names meet.
-  constexpr bool Place(const NameTableRow (&table)[ROWS], uint64_t multiplier) {
+  constexpr bool Place(const NameTableRow* table, uint64_t multiplier) {
     slots_ = {};
     for (const NameTableRow* row = table; row->name != nullptr; ++row) {
       WordKey key;

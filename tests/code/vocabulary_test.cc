@@ -37,32 +37,27 @@ std::vector<std::string> NamesAndNearMisses(NameTable table) {
 }
 
 TEST(VocabularyTest, TheHashesFindWhatTheTablesHold) {
-  struct {
-    const char* name;
-    NameTable table;
-    bool (*find)(const std::string&, int16_t*);
-  } cases[] = {
-      {"control characters", ControlCharNames,
-       [](const std::string& w, int16_t* v) {
-         return ControlCharHash.Find(w.data(), w.size(), v);
-       }},
-      {"output keywords", OutputKeywords,
-       [](const std::string& w, int16_t* v) {
-         return OutputKeywordHash.Find(w.data(), w.size(), v);
-       }},
-      {"operand names", OperandNames,
-       [](const std::string& w, int16_t* v) {
-         return OperandNameHash.Find(w.data(), w.size(), v);
-       }},
-  };
-  for (const auto& c : cases) {
-    for (const std::string& word : NamesAndNearMisses(c.table)) {
+  // A word of a code sequence: a control character if it is one, else an
+  // output keyword.
+  for (NameTable table : {ControlCharNames, OutputKeywords}) {
+    for (const std::string& word : NamesAndNearMisses(table)) {
       int16_t looked = -1;
-      const bool expected = LookupName(word.c_str(), c.table, &looked);
+      bool expected = LookupName(word.c_str(), ControlCharNames, &looked);
+      if (!expected && LookupName(word.c_str(), OutputKeywords, &looked)) {
+        expected = true;
+        looked = static_cast<int16_t>(looked + KEYWORD_VALUE_OFFSET);
+      }
       int16_t hashed = -1;
-      EXPECT_EQ(c.find(word, &hashed), expected) << c.name << ": " << word;
-      EXPECT_EQ(hashed, expected ? looked : -1) << c.name << ": " << word;
+      EXPECT_EQ(CodeWordHash.Find(word.data(), word.size(), &hashed), expected) << word;
+      EXPECT_EQ(hashed, expected ? looked : -1) << word;
     }
+  }
+  for (const std::string& word : NamesAndNearMisses(OperandNames)) {
+    int16_t looked = -1;
+    const bool expected = LookupName(word.c_str(), OperandNames, &looked);
+    int16_t hashed = -1;
+    EXPECT_EQ(OperandNameHash.Find(word.data(), word.size(), &hashed), expected) << word;
+    EXPECT_EQ(hashed, expected ? looked : -1) << word;
   }
 }
 
