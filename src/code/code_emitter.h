@@ -23,9 +23,11 @@ static_assert(std::all_of(std::begin(InstructionSet), std::end(InstructionSet),
                             return info.operandBytes <= LONGEST_OPERANDS;
                           }));
 
-// Instructions go into the code sequence being compiled through the pool's
-// CodeByte and DataByte, each checked against the instruction set: an
-// instruction with the wrong number of operands is "Internal error 8".
+// Instructions go into the code sequence being compiled through the pool,
+// each checked against the instruction set: an instruction with the wrong
+// number of operands is "Internal error 8". Where the opcode comes from a
+// table of the vocabulary, the check is made on the table when the program
+// is built.
 
 /// Emits `opcode` and its operand bytes. Inline, so that the check of an
 /// opcode known where it is emitted is settled when the program is built.
