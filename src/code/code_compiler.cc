@@ -71,17 +71,18 @@ const char* CompileQuoted(const char* text) {
 // 0x makes a number hexadecimal, a 0 before a digit octal.
 const char* CompileNumber(const char* text) {
   Opcode opcode = LIT_DEC;
-  int base = 10;
+  uint64_t value;
   if (text[0] == '0' && text[1] == 'x') {
     opcode = LIT_HEX;
-    base = 16;
     text += 2;
+    value = ScanDigits(text, 16, LARGEST_LITERAL);
   } else if (text[0] == '0' && IsDigit(text[1])) {
     opcode = LIT_OCT;
-    base = 8;
     text += 1;
+    value = ScanDigits(text, 8, LARGEST_LITERAL);
+  } else {
+    value = ScanDigits(text, 10, LARGEST_LITERAL);
   }
-  uint64_t value = ScanDigits(text, base, LARGEST_LITERAL);
   if (value > LARGEST_LITERAL || !IsItemEnd(*text)) LineError("Invalid number");
   EmitLiteral(opcode, static_cast<uint8_t>(value));
   return text;

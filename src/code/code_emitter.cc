@@ -27,10 +27,12 @@ void EmitString(std::string_view bytes) {
   do {
     size_t part = std::min(bytes.size() - done, LARGEST_STRING_ITEM);
     const uint8_t head[2] = {ByteOf(Opcode::LIT_STRING), static_cast<uint8_t>(part)};
-    CodeInstruction(head, 2);
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data() + done);
-    if (!TakeRoomInPool(data, static_cast<uint16_t>(part))) {
-      for (size_t i = 0; i < part; ++i) DataByte(data[i]);
+    if (!TakeRoomInPool(head, 2, data, static_cast<uint16_t>(part))) {
+      CodeInstruction(head, 2);
+      if (!TakeRoomInPool(data, static_cast<uint16_t>(part))) {
+        for (size_t i = 0; i < part; ++i) DataByte(data[i]);
+      }
     }
     done += part;
   } while (done < bytes.size());

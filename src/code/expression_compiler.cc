@@ -46,7 +46,8 @@ const char* CompileNumber(const char* text) {
   const bool hex = text[0] == '0' && text[1] == 'x';
   if (hex) text += 2;
   const uint64_t largest = hex ? LARGEST_HEX : LARGEST_DECIMAL;
-  const uint64_t value = ScanDigits(text, hex ? 16 : 10, largest);
+  const uint64_t value =
+      hex ? ScanDigits(text, 16, LARGEST_HEX) : ScanDigits(text, 10, LARGEST_DECIMAL);
   if (value > largest) LineError("Invalid number");
   EmitPush(static_cast<uint32_t>(value), hex);
   return text;

@@ -2,6 +2,7 @@
 #define PINCOMP_MODEL_POOL_H_
 
 #include <cstdint>
+#include <cstring>
 
 #include "driver/command_line.h"
 
@@ -59,6 +60,22 @@ inline bool TakeRoomInPool(const uint8_t* bytes, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) room[i] = bytes[i];
   CodeCount = static_cast<uint16_t>(CodeCount + count);
   PoolUsed = static_cast<uint16_t>(PoolUsed + count);
+  return true;
+}
+
+/// As `TakeRoomInPool` for the `count` bytes of an instruction and then the
+/// `dataCount` data bytes that follow it.
+inline bool TakeRoomInPool(const uint8_t* bytes, uint16_t count, const uint8_t* data,
+                           uint16_t dataCount) {
+  if (CurrentCommand->literals != LiteralSink::POOL ||
+      PoolCapacity - PoolUsed < count + dataCount) {
+    return false;
+  }
+  uint8_t* room = Pool + PoolUsed;
+  for (uint16_t i = 0; i < count; ++i) room[i] = bytes[i];
+  std::memcpy(room + count, data, dataCount);
+  CodeCount = static_cast<uint16_t>(CodeCount + count + dataCount);
+  PoolUsed = static_cast<uint16_t>(PoolUsed + count + dataCount);
   return true;
 }
 

@@ -129,6 +129,22 @@ TEST_F(PoolTest, InstructionsFillThePoolToItsLimitAsSingleBytesWould) {
   EXPECT_EQ(exit.text, "*** Table overflow\n");
 }
 
+TEST_F(PoolTest, AnInstructionAndItsDataTakeRoomOnlyWhenBothFit) {
+  Append(125);  // room for three more bytes
+  CodeBegin(nullptr);
+  const uint8_t head[2] = {0x80, 4};
+  const uint8_t data[4] = {'a', 'b', 'c', 'd'};
+  EXPECT_FALSE(TakeRoomInPool(head, 2, data, 4));
+  EXPECT_EQ(PoolUsed, 125);
+  EXPECT_EQ(CodeCount, 0);
+  EXPECT_TRUE(TakeRoomInPool(head, 2, data, 1));
+  EXPECT_EQ(PoolUsed, 128);
+  EXPECT_EQ(CodeCount, 3);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Pool + 125), 3),
+            "\x80\x04"
+            "a");
+}
+
 TEST_F(PoolTest, UnderCommandBOnlyDataBytesReachTheOutput) {
   testing::SelectCommand('b');
   testing::SetOutput(StreamMode::BINARY);
