@@ -1,6 +1,7 @@
 #include "driver/line_reader.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "driver/command_line.h"
@@ -19,9 +20,17 @@ bool ReadLine() {
   // from there in one copy of their content.
   std::string_view line;
   if (size_t taken = InFile.PeekLine(&line)) {
-    LineBuf.assign(line.data(), line.size());
+    // The content ends at its first NUL byte.
+    const void* nul = std::memchr(line.data(), '\0', line.size());
+    const size_t length =
+        nul != nullptr ? static_cast<const char*>(nul) - line.data() : line.size();
+    LineBuf.resize(length);
+    std::memcpy(LineBuf.data(), line.data(), length);
     InFile.SkipPeeked(taken);
-  } else if (!InFile.GetLine(&LineBuf)) {
+    ScanPtr = LineBuf.c_str();
+    return true;
+  }
+  if (!InFile.GetLine(&LineBuf)) {
     if (InFile.ReadFailed())
       Fatal(STATUS_IO_ERROR, "Cannot read input file `%s'", InputName.c_str());
     return false;
