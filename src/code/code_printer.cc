@@ -47,130 +47,148 @@ void PrintPositionReference(Opcode op, std::span<const uint8_t> operands) {
   }
 }
 
-// The name of a control character by its byte, found once for each byte
-// from the vocabulary: most literals of a decompiled sequence are named. A
-// byte without a name has a view without data.
-std::string_view ControlCharName(uint8_t byte) {
-  static const std::array<std::string_view, 256> names = [] {
-    std::array<std::string_view, 256> views{};
-    for (int value = 0; value < 256; ++value) {
-      if (const char* name = NameOf(value, ControlCharNames)) views[value] = name;
-    }
-    return views;
-  }();
-  return names[byte];
-}
-
-// The texts of literals and repeat counts, made in place: a decompiled
-// sequence is mostly literals, and each costs only the writing of its few
-// characters. Each gives the text that "%d", "0x%.2X" and "0%o" give.
-class ByteText {
- public:
-  // `prefix` (of at most 3 characters), then `value` (at most 999).
-  static ByteText Decimal(std::string_view prefix, unsigned value) {
-    ByteText text(prefix);
-    if (value >= 100) text.Put('0' + value / 100);
-    if (value >= 10) text.Put('0' + value / 10 % 10);
-    text.Put('0' + value % 10);
-    return text;
-  }
-  static ByteText Hex(uint8_t byte) {
-    ByteText text("0x");
-    text.Put("0123456789ABCDEF"[byte >> 4]);
-    text.Put("0123456789ABCDEF"[byte & 15]);
-    return text;
-  }
-  static ByteText Octal(uint8_t byte) {
-    ByteText text("0");
-    if (byte >= 64) text.Put('0' + (byte >> 6));
-    if (byte >= 8) text.Put('0' + (byte >> 3 & 7));
-    text.Put('0' + (byte & 7));
-    return text;
-  }
-  // Two characters: a mark and a byte, as in 'A or ^[.
-  static ByteText Marked(char mark, char byte) {
-    ByteText text({&mark, 1});
-    text.Put(byte);
-    return text;
-  }
-
-  operator std::string_view() const { return {text_, size_}; }
-
- private:
-  explicit ByteText(std::string_view prefix) : size_(prefix.copy(text_, 3)) {}
-  void Put(int c) { text_[size_++] = static_cast<char>(c); }
-
-  char text_[6];
-  size_t size_;
+// The text of a literal or a repeat count of one byte value, made when the
+// program is built: a decompiled sequence is mostly literals, and each then
+// costs only the move of its few characters. Eight bytes of room, so that
+// the text moves as one piece.
+struct ShortText {
+  char text[8];
+  uint8_t size;
+  bool lineEnd;  // the text holds an LF, which a damaged byte may put there
 };
 
-// Writes a mark and a character as one item; any byte may stand after the
-// mark in a damaged file, a line end too.
-void PutMarked(char mark, char c) {
-  const ByteText text = ByteText::Marked(mark, c);
-  if (c == '\n') {
-    PutItem(text);
-  } else {
-    PutWord(text);
+using ShortTexts = std::array<ShortText, 256>;
+
+// The texts that `make` gives for each byte: it puts the characters of one
+// at its argument and returns their end.
+template <typename Make>
+constexpr ShortTexts MakeTexts(Make make) {
+  ShortTexts texts{};
+  for (int byte = 0; byte < 256; ++byte) {
+    ShortText& text = texts[byte];
+    const char* end = make(text.text, static_cast<uint8_t>(byte));
+    text.size = static_cast<uint8_t>(end - text.text);
+    for (uint8_t i = 0; i < text.size; ++i) text.lineEnd = text.lineEnd || text.text[i] == '\n';
+  }
+  return texts;
+}
+
+// The decimal digits of `value` (at most 999) at `at`.
+constexpr char* PutDecimal(char* at, unsigned value) {
+  if (value >= 100) *at++ = static_cast<char>('0' + value / 100);
+  if (value >= 10) *at++ = static_cast<char>('0' + value / 10 % 10);
+  *at++ = static_cast<char>('0' + value % 10);
+  return at;
+}
+
+// The texts that "%d", "0x%.2X" and "0%o" give, the character words 'c and
+// ^X, and the repeat counts REP1 to REP256.
+constexpr ShortTexts DECIMAL_TEXTS =
+    MakeTexts([](char* at, uint8_t byte) { return PutDecimal(at, byte); });
+constexpr ShortTexts HEX_TEXTS = MakeTexts([](char* at, uint8_t byte) {
+  *at++ = '0';
+  *at++ = 'x';
+  *at++ = "0123456789ABCDEF"[byte >> 4];
+  *at++ = "0123456789ABCDEF"[byte & 15];
+  return at;
+});
+constexpr ShortTexts OCTAL_TEXTS = MakeTexts([](char* at, uint8_t byte) {
+  *at++ = '0';
+  if (byte >= 64) *at++ = static_cast<char>('0' + (byte >> 6));
+  if (byte >= 8) *at++ = static_cast<char>('0' + (byte >> 3 & 7));
+  *at++ = static_cast<char>('0' + (byte & 7));
+  return at;
+});
+constexpr ShortTexts QUOTED_TEXTS = MakeTexts([](char* at, uint8_t byte) {
+  *at++ = '\'';
+  *at++ = static_cast<char>(byte);
+  return at;
+});
+constexpr ShortTexts CONTROL_TEXTS = MakeTexts([](char* at, uint8_t byte) {
+  *at++ = '^';
+  *at++ = static_cast<char>(byte + 64);
+  return at;
+});
+constexpr ShortTexts REPEAT_TEXTS = MakeTexts([](char* at, uint8_t byte) {
+  *at++ = 'R';
+  *at++ = 'E';
+  *at++ = 'P';
+  return PutDecimal(at, byte + 1u);
+});
+
+// The texts of named literals: the first name of each byte in the
+// vocabulary, and a byte without one in hex. Made once from the vocabulary
+// (which is no constant of the build); a name too long for its room is
+// marked with size 0 and written from the vocabulary.
+const ShortTexts& NamedTexts() {
+  static const ShortTexts texts = [] {
+    ShortTexts named = HEX_TEXTS;
+    bool taken[256] = {};
+    for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
+      if (row->value < 0 || row->value > 255 || taken[row->value]) continue;
+      taken[row->value] = true;
+      const std::string_view name = row->name;
+      ShortText& text = named[row->value];
+      text = {};
+      if (name.size() <= sizeof text.text) {
+        name.copy(text.text, name.size());
+        text.size = static_cast<uint8_t>(name.size());
+      }
+      text.lineEnd = name.find('\n') != std::string_view::npos;
+    }
+    return named;
+  }();
+  return texts;
+}
+
+// The text of the one-byte literal `op` of `byte`; null for a named literal
+// whose name did not fit (or for an opcode that is no one-byte literal),
+// which the caller writes apart.
+const ShortText* LiteralText(Opcode op, uint8_t byte) {
+  switch (op) {
+    case Opcode::LIT_QUOTED:
+      return &QUOTED_TEXTS[byte];
+    case Opcode::LIT_NAMED: {
+      const ShortText& text = NamedTexts()[byte];
+      return text.size == 0 ? nullptr : &text;
+    }
+    case Opcode::LIT_DEC:
+      return &DECIMAL_TEXTS[byte];
+    case Opcode::LIT_HEX:
+      return &HEX_TEXTS[byte];
+    case Opcode::LIT_OCT:
+      return &OCTAL_TEXTS[byte];
+    case Opcode::LIT_CTRL:
+      return &CONTROL_TEXTS[byte];
+    default:
+      return nullptr;
   }
 }
 
-// Writes the literal `op` whose operands begin at `operands`: a name, a
-// number or a character word, or the string that the length operand counts.
-void PrintLiteral(Opcode op, std::span<const uint8_t> operands) {
-  const uint8_t byte = operands[0];
-  switch (op) {
-    case Opcode::LIT_STRING: {
-      // The bytes as they are, zero bytes too; a string holds no escapes,
-      // but a damaged one may hold a line end.
-      char item[1 + 255 + 1];
-      item[0] = '"';
-      std::memcpy(item + 1, operands.data() + 1, byte);
-      item[1 + byte] = '"';
-      if (std::memchr(operands.data() + 1, '\n', byte) == nullptr) {
-        PutWord({item, size_t{byte} + 2});
-      } else {
-        PutItem({item, size_t{byte} + 2});
-      }
-      return;
-    }
-    case Opcode::LIT_QUOTED:
-      PutMarked('\'', static_cast<char>(byte));
-      return;
-    case Opcode::LIT_NAMED:
-      if (const std::string_view name = ControlCharName(byte); name.data() != nullptr) {
-        PutWord(name);
-      } else {
-        PutWord(ByteText::Hex(byte));
-      }
-      return;
-    case Opcode::LIT_DEC:
-      PutWord(ByteText::Decimal({}, byte));
-      return;
-    case Opcode::LIT_HEX:
-      PutWord(ByteText::Hex(byte));
-      return;
-    case Opcode::LIT_OCT:
-      PutWord(ByteText::Octal(byte));
-      return;
-    case Opcode::LIT_CTRL:
-      PutMarked('^', static_cast<char>(byte + 64));
-      return;
-    default:
-      InvalidItem();
-  }
+// The item of the string literal whose operands are `operands`, made at
+// `item` (of 257 bytes): the bytes that its length operand counts, as they
+// are, zero bytes too, in quotes. A string holds no escapes.
+std::string_view StringItem(char* item, std::span<const uint8_t> operands) {
+  const uint8_t count = operands[0];
+  item[0] = '"';
+  std::memcpy(item + 1, operands.data() + 1, count);
+  item[1 + count] = '"';
+  return {item, size_t{count} + 2};
 }
 
 }  // namespace
 
 void PrintCode(bool mayWrap) {
   PendingFactor = 1;
-  const bool wrap = mayWrap && !OldFormat;
+  // The items go through a sink that holds the writer's state; an error
+  // hands it back as the sink goes, with what was written before it.
+  ItemSink out(mayWrap && !OldFormat);
   // Nothing is appended to the pool while a sequence is printed: its bytes
   // stay where they are, and the cursor moves once, onto the END.
   const std::span<const uint8_t> code = CodePtr.Rest();
   size_t position = 0;
   ExprPrinter expressions;  // shared by the runs of the sequence
+  char string_item[1 + 255 + 1];
   bool first_item = true;
   for (;;) {
     if (position >= code.size()) InvalidItem();
@@ -192,29 +210,30 @@ void PrintCode(bool mayWrap) {
     if (first_item) {
       first_item = false;
     } else {
-      BlankPending = true;
+      out.BlankBefore();
     }
-    WrapEnabled = wrap;
     const Opcode op = static_cast<Opcode>(opcode);
     position += length;
+    // The text of a literal or a repeat count, or else of a longer item
+    // (a run, a string) and whether it holds an LF, written after the
+    // switch.
+    const ShortText* text = nullptr;
+    std::string_view item;
+    bool line_end = false;
     switch (shape.kind) {
       case OpcodeClass::PUSH: {
         // The run is one item, however long.
         size_t end = position;  // apart, so that `position` stays in a register
-        const std::string_view run = expressions.Print(code, end);
+        item = expressions.Print(code, end);
         position = end;
-        if (expressions.HoldsLineEnd()) {
-          PutItem(run);
-        } else {
-          PutWord(run);
-        }
+        line_end = expressions.HoldsLineEnd();
         break;
       }
       case OpcodeClass::REP:
-        PutWord(ByteText::Decimal("REP", operands[0] + 1));
+        text = &REPEAT_TEXTS[operands[0]];
         break;
       case OpcodeClass::POSITION:
-        PrintPositionReference(op, operands);
+        out.Apart([op, operands] { PrintPositionReference(op, operands); });
         break;
       case OpcodeClass::FACTOR:
         // Not an item: it writes nothing, and the item after it is
@@ -223,12 +242,30 @@ void PrintCode(bool mayWrap) {
         first_item = true;
         break;
       case OpcodeClass::LITERAL:
-        PrintLiteral(op, operands);
+        if (op == Opcode::LIT_STRING) {
+          // A damaged string may hold a line end.
+          item = StringItem(string_item, operands);
+          line_end = std::memchr(item.data() + 1, '\n', operands[0]) != nullptr;
+        } else if ((text = LiteralText(op, operands[0])) == nullptr) {
+          if (op != Opcode::LIT_NAMED) InvalidItem();
+          out.Item(NameOf(operands[0], ControlCharNames));
+        }
         break;
       default:  // operators and outputs stand only inside a run
         InvalidItem();
     }
-    WrapEnabled = false;
+    if (text == nullptr) {
+      if (item.data() == nullptr) continue;
+      if (line_end) {
+        out.Item(item);
+      } else {
+        out.Word(item);
+      }
+    } else if (text->lineEnd) {
+      out.Item({text->text, text->size});
+    } else {
+      out.ShortWord(text->text, text->size);
+    }
   }
   CodePtr.Advance(position);
 }

@@ -40,25 +40,60 @@ char* PutNumber(char* text, Number value, int base) {
   return std::to_chars(text, text + MAX_CONSTANT_TEXT, value, base).ptr;
 }
 
-// Writes a constant at `text` in the base it was written in (hexadecimal in
-// lower case, after 0x); only a four-byte decimal constant is signed.
-// Returns the end of its text, and in `made` the instruction that stands
-// for the operand: PUSH_L_DEC or PUSH_L_HEX for any width.
-char* PutConstant(char* text, Opcode push, std::span<const uint8_t> operand, Opcode* made) {
-  const uint32_t value = LittleEndian(operand);
-  for (const PushWidth& width : PushWidths) {
-    if (push == width.hex) {
-      *made = Opcode::PUSH_L_HEX;
-      text[0] = '0';
-      text[1] = 'x';
-      return PutNumber(text + 2, value, 16);
+// How a push writes its constant: in decimal (signed or not) or in
+// hexadecimal; NONE for a byte that is no push of a constant.
+enum class ConstantForm : uint8_t { NONE, DECIMAL, SIGNED, HEX };
+
+// The texts of the constants 0 to 255 in decimal and in hexadecimal (in
+// lower case, after 0x), made when the program is built: most constants are
+// small, and take their text without a conversion. Eight bytes of room, so
+// that a text moves as one piece.
+struct SmallConstant {
+  char text[8];
+  uint8_t size;
+};
+
+constexpr std::array<SmallConstant, 256> MakeSmallConstants(int base) {
+  std::array<SmallConstant, 256> texts{};
+  for (unsigned value = 0; value < 256; ++value) {
+    SmallConstant& constant = texts[value];
+    char* at = constant.text;
+    if (base == 16) {
+      *at++ = '0';
+      *at++ = 'x';
+      if (value >= 16) *at++ = "0123456789abcdef"[value >> 4];
+      *at++ = "0123456789abcdef"[value & 15];
+    } else {
+      if (value >= 100) *at++ = static_cast<char>('0' + value / 100);
+      if (value >= 10) *at++ = static_cast<char>('0' + value / 10 % 10);
+      *at++ = static_cast<char>('0' + value % 10);
     }
-    if (push != width.decimal) continue;
-    *made = Opcode::PUSH_L_DEC;
-    if (width.bytes == 4) return PutNumber(text, static_cast<int32_t>(value), 10);
-    return PutNumber(text, value, 10);
+    constant.size = static_cast<uint8_t>(at - constant.text);
   }
-  InvalidRun();
+  return texts;
+}
+
+constexpr std::array<SmallConstant, 256> SMALL_DECIMAL = MakeSmallConstants(10);
+constexpr std::array<SmallConstant, 256> SMALL_HEX = MakeSmallConstants(16);
+
+// Writes the constant `value` at `text` (with room for MAX_CONSTANT_TEXT
+// characters) in `form`; only a four-byte decimal constant is signed.
+// Returns the end of its text.
+char* PutConstant(char* text, ConstantForm form, uint32_t value) {
+  const bool hex = form == ConstantForm::HEX;
+  // A signed constant below 0 has its sign bit set, and so passes 255.
+  if (value < 256) {
+    const SmallConstant& constant = (hex ? SMALL_HEX : SMALL_DECIMAL)[value];
+    std::memcpy(text, constant.text, sizeof constant.text);
+    return text + constant.size;
+  }
+  if (hex) {
+    text[0] = '0';
+    text[1] = 'x';
+    return PutNumber(text + 2, value, 16);
+  }
+  if (form == ConstantForm::SIGNED) return PutNumber(text, static_cast<int32_t>(value), 10);
+  return PutNumber(text, value, 10);
 }
 
 // The words of runs by byte, made once from the vocabulary: every operand,
@@ -79,6 +114,15 @@ class RunWords {
       }
       if (const char* keyword = NameOf(byte, OutputKeywords)) outputs[byte] = keyword;
     }
+    // The first width whose push is the opcode, in hex before decimal.
+    for (const PushWidth& width : PushWidths) {
+      ConstantForm& hex = constants[ByteOf(width.hex)];
+      if (hex == ConstantForm::NONE) hex = ConstantForm::HEX;
+      ConstantForm& decimal = constants[ByteOf(width.decimal)];
+      if (decimal == ConstantForm::NONE) {
+        decimal = width.bytes == 4 ? ConstantForm::SIGNED : ConstantForm::DECIMAL;
+      }
+    }
   }
   RunWords(const RunWords&) = delete;
   RunWords& operator=(const RunWords&) = delete;
@@ -87,6 +131,7 @@ class RunWords {
   std::array<std::string_view, 256> operators{};   // the first row of each opcode
   std::array<OperatorUse, 256> uses{};
   std::array<std::string_view, 256> outputs{};
+  std::array<ConstantForm, 256> constants{};  // by push opcode
 
  private:
   std::array<std::string, 256> lowerNames_;  // what `parameters` shows
@@ -167,10 +212,13 @@ std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& posit
           pending[depth++] = {size, Opcode::PUSH_PARAM};
           size += name.size();
         } else {
+          // The operand is made by PUSH_L_DEC or PUSH_L_HEX, for any width.
+          const ConstantForm form = words.constants[ByteOf(op)];
+          if (form == ConstantForm::NONE) InvalidRun();
           reserve(MAX_CONSTANT_TEXT);
-          Opcode made;
-          const char* end = PutConstant(text + size, op, operand, &made);
-          pending[depth++] = {size, made};
+          const char* end = PutConstant(text + size, form, LittleEndian(operand));
+          pending[depth++] = {size,
+                              form == ConstantForm::HEX ? Opcode::PUSH_L_HEX : Opcode::PUSH_L_DEC};
           size = end - text;
         }
         break;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -105,6 +106,16 @@ class Stream {
     if (blank) PutByte(' ');
     Write(word);
   }
+  /// The free room of the block where text is gathered, for a writer that
+  /// puts text without an LF there itself; empty when text is not gathered
+  /// (to a terminal, in binary mode, or before the first text written has
+  /// decided it).
+  std::span<char> GatherRoom() {
+    if (gather_ != 1) return {};
+    return {gathered_.get() + gatheredUsed_, TEXT_WRITE_BLOCK - gatheredUsed_};
+  }
+  /// Takes the first `count` bytes of the `GatherRoom` as written.
+  void TakeGathered(size_t count) { gatheredUsed_ += count; }
   /// What a line end becomes in the file: CR LF for a text stream, LF for
   /// a binary one.
   std::string_view LineEnd() const { return mode_ == StreamMode::TEXT ? "\r\n" : "\n"; }

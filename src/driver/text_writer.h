@@ -1,8 +1,11 @@
 #ifndef PINCOMP_DRIVER_TEXT_WRITER_H_
 #define PINCOMP_DRIVER_TEXT_WRITER_H_
 
+#include <cstring>
+#include <span>
 #include <string_view>
 
+#include "driver/format.h"
 #include "driver/streams.h"
 
 namespace pincomp {
@@ -39,6 +42,111 @@ inline void PutWord(std::string_view word) {
   OutFile.WriteWord(word, BlankPending);
   BlankPending = false;
 }
+
+/// Writes the items of a sequence as `PutWord` and `PutItem` write them,
+/// for a printer of many short items in a row: while the sink lives, it
+/// holds the writer's state (the column, the pending blank) and the free
+/// room of the output's gather block itself, so that a word that fits costs
+/// no call, and the state is not read again after each byte written. Any
+/// other write goes through `Apart`, which hands the state back first; so
+/// does the end of the sink, by an error that ends the program too.
+class ItemSink {
+ public:
+  /// Breaks lines before items that pass the margin when `wrap` is set.
+  explicit ItemSink(bool wrap) : wrap_(wrap) { Load(); }
+  ~ItemSink() {
+    if (held_) Store();
+  }
+  ItemSink(const ItemSink&) = delete;
+  ItemSink& operator=(const ItemSink&) = delete;
+
+  /// Puts a blank before the next item.
+  void BlankBefore() { blank_ = true; }
+
+  /// Writes `word`, which holds no LF, as `PutWord` does.
+  void Word(std::string_view word) {
+    if (Fits(word.size(), word.size())) {
+      // The blank is written either way; without one the word takes its
+      // place.
+      out_[0] = ' ';
+      CopyText(out_ + (blank_ ? 1 : 0), word);
+      Took(word.size());
+      return;
+    }
+    Apart([word] { PutWord(word); });
+  }
+
+  /// Writes the first `size` bytes of `text` as `Word` does: a word of at
+  /// most 8 bytes without an LF, kept in 8 readable bytes, which move as
+  /// one piece (the bytes past the word land where the next item goes).
+  void ShortWord(const char* text, size_t size) {
+    if (Fits(size, 8)) {
+      out_[0] = ' ';
+      std::memcpy(out_ + (blank_ ? 1 : 0), text, 8);
+      Took(size);
+      return;
+    }
+    Apart([text, size] { PutWord({text, size}); });
+  }
+
+  /// Writes `item`, of any bytes, as `PutItem` does.
+  void Item(std::string_view item) {
+    Apart([item] { PutItem(item); });
+  }
+
+  /// Runs `write`, which writes through the writer's functions, with the
+  /// writer's state in place, as an item of the sink: wrapping as the sink
+  /// wraps while it runs, and off after it.
+  template <typename Write>
+  void Apart(Write write) {
+    Store();
+    WrapEnabled = wrap_;
+    write();
+    WrapEnabled = false;
+    Load();
+  }
+
+ private:
+  // True when a word of `size` bytes, for which `moved` bytes are written
+  // after its blank, stays within the margin (if the sink wraps) and the
+  // room.
+  bool Fits(size_t size, size_t moved) const {
+    const int width = static_cast<int>(size) + (blank_ ? 1 : 0);
+    return static_cast<size_t>(end_ - out_) > moved && (!wrap_ || column_ + width <= WRAP_COLUMN);
+  }
+  // Counts a word of `size` bytes written after the pending blank, if any.
+  void Took(size_t size) {
+    const size_t width = size + (blank_ ? 1 : 0);
+    out_ += width;
+    column_ += static_cast<int>(width);
+    blank_ = false;
+  }
+  // Takes the writer's state and the free room; hands them back. Both are
+  // inline, so that the sink's own address is never taken and its state
+  // can stay in registers.
+  void Load() {
+    column_ = OutColumn;
+    blank_ = BlankPending;
+    const std::span<char> room = OutFile.IsOpen() ? OutFile.GatherRoom() : std::span<char>();
+    begin_ = out_ = room.data();
+    end_ = room.data() + room.size();
+    held_ = true;
+  }
+  void Store() {
+    OutFile.TakeGathered(out_ - begin_);
+    OutColumn = column_;
+    BlankPending = blank_;
+    held_ = false;
+  }
+
+  const bool wrap_;
+  bool held_ = false;  // the sink holds the state, between `Load` and `Store`
+  bool blank_ = false;
+  int column_ = 0;
+  char* begin_ = nullptr;  // the free room when it was taken
+  char* out_ = nullptr;    // where the next byte goes
+  char* end_ = nullptr;    // the end of the room
+};
 
 /// Ends the current output line.
 void EndLine();

@@ -9,10 +9,12 @@
 
 #include "code/code_cursor.h"
 #include "code/instruction_set.h"
+#include "code/vocabulary.h"
 #include "code_bytes.h"
 #include "driver/command_line.h"
 #include "driver/streams.h"
 #include "driver/text_writer.h"
+#include "model/name_table.h"
 #include "test_support.h"
 
 namespace pincomp {
@@ -28,17 +30,35 @@ void StartOutput() {
   testing::SetOutput(StreamMode::BINARY);
 }
 
+// The text with every LF as CR LF, as a text output writes it.
+std::string AsText(const std::string& bytes) {
+  std::string text;
+  for (char c : bytes) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return text;
+}
+
 // Prints `code` after `before` (written first, as a caller writes "NAME=")
-// and returns the line; checks that the read position ends on the END.
+// and returns the line; checks that the read position ends on the END. A
+// text output, where the items are gathered in place and not written one by
+// one, must get the same line.
 std::string Print(const std::vector<uint8_t>& code, const std::string& before = "",
                   bool may_wrap = true) {
-  StartOutput();
-  PutItem(before);
-  CodePtr = CodeCursor::InBytes(code);
-  PrintCode(may_wrap);
-  EXPECT_FALSE(WrapEnabled);
-  EXPECT_EQ(CodePtr.Rest().size() > 0 ? CodePtr.Rest()[0] : 0xff, 0) << "not on END";
-  return testing::TakeOutput();
+  std::string line;
+  for (StreamMode mode : {StreamMode::BINARY, StreamMode::TEXT}) {
+    StartOutput();
+    testing::SetOutput(mode);
+    PutItem(before);
+    CodePtr = CodeCursor::InBytes(code);
+    PrintCode(may_wrap);
+    EXPECT_FALSE(WrapEnabled);
+    EXPECT_EQ(CodePtr.Rest().size() > 0 ? CodePtr.Rest()[0] : 0xff, 0) << "not on END";
+    if (mode == StreamMode::BINARY) {
+      line = testing::TakeOutput();
+    } else {
+      EXPECT_EQ(testing::TakeOutput(), AsText(line));
+    }
+  }
+  return line;
 }
 
 std::string Repeat(const std::string& item, int count) {
@@ -111,6 +131,21 @@ TEST(CodePrinterTest, LiteralsOfEveryByteAsPrintfGivesThem) {
     std::snprintf(expected, sizeof expected, "%d 0x%.2X 0%o REP%d", byte, byte, byte, byte + 1);
     EXPECT_EQ(Print(CodeBytes({LIT_DEC, value, LIT_HEX, value, LIT_OCT, value, REP, value, END})),
               expected);
+    // The first name of the byte in the vocabulary, else its hex; the
+    // character words of every byte that gives no line end.
+    const char* name = NameOf(byte, ControlCharNames);
+    if (name != nullptr) {
+      std::snprintf(expected, sizeof expected, "%s", name);
+    } else {
+      std::snprintf(expected, sizeof expected, "0x%.2X", byte);
+    }
+    EXPECT_EQ(Print(CodeBytes({LIT_NAMED, value, END})), expected);
+    if (byte != '\n') {
+      EXPECT_EQ(Print(CodeBytes({LIT_QUOTED, value, END})), std::string("'") + char(byte));
+    }
+    if (static_cast<char>(byte + 64) != '\n') {
+      EXPECT_EQ(Print(CodeBytes({LIT_CTRL, value, END})), std::string("^") + char(byte + 64));
+    }
   }
 }
 
@@ -223,12 +258,15 @@ TEST(CodePrinterTest, DamagedSequencesEndTheProgramAndKeepWhatWasWritten) {
        "*** Invalid DOT file (case 3)\n"},
   };
   for (const auto& c : cases) {
-    StartOutput();
-    CodePtr = CodeCursor::InBytes(c.code);
-    ProgramExit exit = testing::ExpectExit([] { PrintCode(); });
-    EXPECT_EQ(exit.status, 205);
-    EXPECT_EQ(exit.text, c.message) << ::testing::PrintToString(c.code);
-    EXPECT_EQ(testing::TakeOutput(), c.written) << ::testing::PrintToString(c.code);
+    for (StreamMode mode : {StreamMode::BINARY, StreamMode::TEXT}) {
+      StartOutput();
+      testing::SetOutput(mode);
+      CodePtr = CodeCursor::InBytes(c.code);
+      ProgramExit exit = testing::ExpectExit([] { PrintCode(); });
+      EXPECT_EQ(exit.status, 205);
+      EXPECT_EQ(exit.text, c.message) << ::testing::PrintToString(c.code);
+      EXPECT_EQ(testing::TakeOutput(), c.written) << ::testing::PrintToString(c.code);
+    }
   }
 }
 

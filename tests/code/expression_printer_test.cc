@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,31 @@ TEST(ExpressionPrinterTest, RunsComeBackInTheSyntaxThatCompilesToThem) {
     EXPECT_EQ(printed.text, c.text);
     EXPECT_EQ(printed.end, c.end) << c.text;
   }
+}
+
+// Constants of every push around the small values, which take their text
+// from a table, as the formats they stand for give them: hexadecimal in
+// lower case, only a four-byte decimal signed.
+TEST(ExpressionPrinterTest, ConstantsAsPrintfGivesThem) {
+  for (uint32_t value : {0u, 1u, 9u, 10u, 15u, 16u, 99u, 100u, 255u, 256u, 4095u, 65535u}) {
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "(%u+0x%x)", value, value);
+    const uint8_t low = static_cast<uint8_t>(value);
+    const uint8_t high = static_cast<uint8_t>(value >> 8);
+    if (value < 256) {
+      EXPECT_EQ(Print(CodeBytes({PUSH_B_DEC, low, PUSH_B_HEX, low, ADD, END})).text, expected);
+    }
+    EXPECT_EQ(Print(CodeBytes({PUSH_W_DEC, low, high, PUSH_W_HEX, low, high, ADD, END})).text,
+              expected);
+    EXPECT_EQ(
+        Print(CodeBytes({PUSH_L_DEC, low, high, 0, 0, PUSH_L_HEX, low, high, 0, 0, ADD, END})).text,
+        expected);
+  }
+  EXPECT_EQ(Print(CodeBytes({PUSH_L_DEC, 0xff, 0xff, 0xff, 0xff, PUSH_L_HEX, 0xff, 0xff, 0xff, 0xff,
+                             ADD, END}))
+                .text,
+            "(-1+0xffffffff)");
+  EXPECT_EQ(Print(CodeBytes({PUSH_L_DEC, 0, 0, 0, 0x80, END})).text, "-2147483648");
 }
 
 TEST(ExpressionPrinterTest, DeepNestingGrowsTheStack) {
