@@ -1,5 +1,6 @@
 #include "code/code_printer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -54,7 +55,10 @@ void PrintPositionReference(Opcode op, std::span<const uint8_t> operands) {
 struct ShortText {
   char text[8];
   uint8_t size;
-  bool lineEnd;  // the text holds an LF, which a damaged byte may put there
+  // The text is written apart, as an item that may hold anything: it holds
+  // an LF, which a damaged byte may put there, or (with size 0) it is a name
+  // too long for its room, written from the vocabulary.
+  bool apart;
 };
 
 using ShortTexts = std::array<ShortText, 256>;
@@ -68,7 +72,7 @@ constexpr ShortTexts MakeTexts(Make make) {
     ShortText& text = texts[byte];
     const char* end = make(text.text, static_cast<uint8_t>(byte));
     text.size = static_cast<uint8_t>(end - text.text);
-    for (uint8_t i = 0; i < text.size; ++i) text.lineEnd = text.lineEnd || text.text[i] == '\n';
+    for (uint8_t i = 0; i < text.size; ++i) text.apart = text.apart || text.text[i] == '\n';
   }
   return texts;
 }
@@ -134,35 +138,48 @@ const ShortTexts& NamedTexts() {
         name.copy(text.text, name.size());
         text.size = static_cast<uint8_t>(name.size());
       }
-      text.lineEnd = name.find('\n') != std::string_view::npos;
+      text.apart = text.size == 0 || name.find('\n') != std::string_view::npos;
     }
     return named;
   }();
   return texts;
 }
 
-// The text of the one-byte literal `op` of `byte`; null for a named literal
-// whose name did not fit (or for an opcode that is no one-byte literal),
-// which the caller writes apart.
-const ShortText* LiteralText(Opcode op, uint8_t byte) {
-  switch (op) {
-    case Opcode::LIT_QUOTED:
-      return &QUOTED_TEXTS[byte];
-    case Opcode::LIT_NAMED: {
-      const ShortText& text = NamedTexts()[byte];
-      return text.size == 0 ? nullptr : &text;
+// The opcodes whose item is one of 256 texts by their one operand byte (the
+// one-byte literals and the repeat count), with their texts; null for the
+// named literals, whose texts are made at first use.
+struct ShortItem {
+  Opcode op;
+  const ShortTexts* texts;
+};
+// clang-format off
+constexpr ShortItem SHORT_ITEMS[] = {
+    {Opcode::REP,        &REPEAT_TEXTS},
+    {Opcode::LIT_QUOTED, &QUOTED_TEXTS},
+    {Opcode::LIT_NAMED,  nullptr},
+    {Opcode::LIT_DEC,    &DECIMAL_TEXTS},
+    {Opcode::LIT_HEX,    &HEX_TEXTS},
+    {Opcode::LIT_OCT,    &OCTAL_TEXTS},
+    {Opcode::LIT_CTRL,   &CONTROL_TEXTS},
+};
+// clang-format on
+static_assert(std::ranges::all_of(SHORT_ITEMS,
+                                  [](const ShortItem& item) {
+                                    return ShapeOf(ByteOf(item.op)).length == 2;
+                                  }),
+              "a short item is its opcode and one operand byte");
+
+// The texts of each opcode of `SHORT_ITEMS` by its byte; null for any other
+// opcode. Made once, with the named literals.
+const std::array<const ShortTexts*, 256>& TextsByOpcode() {
+  static const std::array<const ShortTexts*, 256> texts = [] {
+    std::array<const ShortTexts*, 256> by_opcode{};
+    for (const ShortItem& item : SHORT_ITEMS) {
+      by_opcode[ByteOf(item.op)] = item.texts != nullptr ? item.texts : &NamedTexts();
     }
-    case Opcode::LIT_DEC:
-      return &DECIMAL_TEXTS[byte];
-    case Opcode::LIT_HEX:
-      return &HEX_TEXTS[byte];
-    case Opcode::LIT_OCT:
-      return &OCTAL_TEXTS[byte];
-    case Opcode::LIT_CTRL:
-      return &CONTROL_TEXTS[byte];
-    default:
-      return nullptr;
-  }
+    return by_opcode;
+  }();
+  return texts;
 }
 
 // The item of the string literal whose operands are `operands`, made at
@@ -186,6 +203,7 @@ void PrintCode(bool mayWrap) {
   // Nothing is appended to the pool while a sequence is printed: its bytes
   // stay where they are, and the cursor moves once, onto the END.
   const std::span<const uint8_t> code = CodePtr.Rest();
+  const std::array<const ShortTexts*, 256>& texts_by_opcode = TextsByOpcode();
   size_t position = 0;
   ExprPrinter expressions;  // shared by the runs of the sequence
   char string_item[1 + 255 + 1];
@@ -193,6 +211,27 @@ void PrintCode(bool mayWrap) {
   for (;;) {
     if (position >= code.size()) InvalidItem();
     const uint8_t opcode = code[position];
+    // Most items are one-byte literals: their text is found by their two
+    // bytes alone.
+    if (const ShortTexts* texts = texts_by_opcode[opcode]) {
+      if (code.size() - position < 2) InvalidItem();
+      const uint8_t byte = code[position + 1];
+      position += 2;
+      if (first_item) {
+        first_item = false;
+      } else {
+        out.BlankBefore();
+      }
+      const ShortText& text = (*texts)[byte];
+      if (!text.apart) {
+        out.ShortWord(text.text, text.size);
+      } else if (text.size != 0) {
+        out.Item({text.text, text.size});
+      } else {
+        out.Item(NameOf(byte, ControlCharNames));
+      }
+      continue;
+    }
     const InstructionShape shape = ShapeOf(opcode);
     if (shape.length == 0) InvalidItem();
     if (shape.kind == OpcodeClass::END) break;
@@ -214,10 +253,8 @@ void PrintCode(bool mayWrap) {
     }
     const Opcode op = static_cast<Opcode>(opcode);
     position += length;
-    // The text of a literal or a repeat count, or else of a longer item
-    // (a run, a string) and whether it holds an LF, written after the
-    // switch.
-    const ShortText* text = nullptr;
+    // The text of a run or a string, and whether it holds an LF (which only
+    // a damaged file puts there).
     std::string_view item;
     bool line_end = false;
     switch (shape.kind) {
@@ -229,42 +266,28 @@ void PrintCode(bool mayWrap) {
         line_end = expressions.HoldsLineEnd();
         break;
       }
-      case OpcodeClass::REP:
-        text = &REPEAT_TEXTS[operands[0]];
-        break;
       case OpcodeClass::POSITION:
         out.Apart([op, operands] { PrintPositionReference(op, operands); });
-        break;
+        continue;
       case OpcodeClass::FACTOR:
         // Not an item: it writes nothing, and the item after it is
         // separated from the one before it by the blank already pending.
         PendingFactor = operands[0];
         first_item = true;
-        break;
+        continue;
       case OpcodeClass::LITERAL:
-        if (op == Opcode::LIT_STRING) {
-          // A damaged string may hold a line end.
-          item = StringItem(string_item, operands);
-          line_end = std::memchr(item.data() + 1, '\n', operands[0]) != nullptr;
-        } else if ((text = LiteralText(op, operands[0])) == nullptr) {
-          if (op != Opcode::LIT_NAMED) InvalidItem();
-          out.Item(NameOf(operands[0], ControlCharNames));
-        }
+        // The one literal that is no short item.
+        if (op != Opcode::LIT_STRING) InvalidItem();
+        item = StringItem(string_item, operands);
+        line_end = std::memchr(item.data() + 1, '\n', operands[0]) != nullptr;
         break;
       default:  // operators and outputs stand only inside a run
         InvalidItem();
     }
-    if (text == nullptr) {
-      if (item.data() == nullptr) continue;
-      if (line_end) {
-        out.Item(item);
-      } else {
-        out.Word(item);
-      }
-    } else if (text->lineEnd) {
-      out.Item({text->text, text->size});
+    if (line_end) {
+      out.Item(item);
     } else {
-      out.ShortWord(text->text, text->size);
+      out.Word(item);
     }
   }
   CodePtr.Advance(position);
