@@ -1,6 +1,8 @@
 #ifndef PINCOMP_DRIVER_TEXT_WRITER_H_
 #define PINCOMP_DRIVER_TEXT_WRITER_H_
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -65,12 +67,14 @@ class ItemSink {
 
   /// Writes `word`, which holds no LF, as `PutWord` does.
   void Word(std::string_view word) {
-    if (Fits(word.size(), word.size())) {
+    const ptrdiff_t width = Width(word.size());
+    if (used_ + width <= limit_) {
       // The blank is written either way; without one the word takes its
       // place.
-      out_[0] = ' ';
-      CopyText(out_ + (blank_ ? 1 : 0), word);
-      Took(word.size());
+      char* const out = begin_ + used_;
+      out[0] = ' ';
+      CopyText(out + (blank_ ? 1 : 0), word);
+      Took(width);
       return;
     }
     Apart([word] { PutWord(word); });
@@ -80,10 +84,12 @@ class ItemSink {
   /// most 8 bytes without an LF, kept in 8 readable bytes, which move as
   /// one piece (the bytes past the word land where the next item goes).
   void ShortWord(const char* text, size_t size) {
-    if (Fits(size, 8)) {
-      out_[0] = ' ';
-      std::memcpy(out_ + (blank_ ? 1 : 0), text, 8);
-      Took(size);
+    const ptrdiff_t width = Width(size);
+    if (used_ + width <= limit_) {
+      char* const out = begin_ + used_;
+      out[0] = ' ';
+      std::memcpy(out + (blank_ ? 1 : 0), text, 8);
+      Took(width);
       return;
     }
     Apart([text, size] { PutWord({text, size}); });
@@ -107,34 +113,34 @@ class ItemSink {
   }
 
  private:
-  // True when a word of `size` bytes, for which `moved` bytes are written
-  // after its blank, stays within the margin (if the sink wraps) and the
-  // room.
-  bool Fits(size_t size, size_t moved) const {
-    const int width = static_cast<int>(size) + (blank_ ? 1 : 0);
-    return static_cast<size_t>(end_ - out_) > moved && (!wrap_ || column_ + width <= WRAP_COLUMN);
-  }
-  // Counts a word of `size` bytes written after the pending blank, if any.
-  void Took(size_t size) {
-    const size_t width = size + (blank_ ? 1 : 0);
-    out_ += width;
-    column_ += static_cast<int>(width);
+  // Room past a word for a move of 8 bytes, and for its blank.
+  static constexpr ptrdiff_t SLACK = 8;
+
+  // The columns of a word of `size` bytes, its pending blank included.
+  ptrdiff_t Width(size_t size) const { return static_cast<ptrdiff_t>(size) + (blank_ ? 1 : 0); }
+  void Took(ptrdiff_t width) {
+    used_ += width;
     blank_ = false;
   }
   // Takes the writer's state and the free room; hands them back. Both are
   // inline, so that the sink's own address is never taken and its state
-  // can stay in registers.
+  // can stay in registers. What was written since `Load` is counted in
+  // `used_`, which gives the column too: a word is written in place only
+  // while `used_` stays within `limit_`, below the end of the room and,
+  // when the sink wraps, within the margin.
   void Load() {
     column_ = OutColumn;
     blank_ = BlankPending;
     const std::span<char> room = OutFile.IsOpen() ? OutFile.GatherRoom() : std::span<char>();
-    begin_ = out_ = room.data();
-    end_ = room.data() + room.size();
+    begin_ = room.data();
+    used_ = 0;
+    limit_ = static_cast<ptrdiff_t>(room.size()) - SLACK;
+    if (wrap_) limit_ = std::min<ptrdiff_t>(limit_, WRAP_COLUMN - column_);
     held_ = true;
   }
   void Store() {
-    OutFile.TakeGathered(out_ - begin_);
-    OutColumn = column_;
+    OutFile.TakeGathered(used_);
+    OutColumn = column_ + static_cast<int>(used_);
     BlankPending = blank_;
     held_ = false;
   }
@@ -142,10 +148,10 @@ class ItemSink {
   const bool wrap_;
   bool held_ = false;  // the sink holds the state, between `Load` and `Store`
   bool blank_ = false;
-  int column_ = 0;
+  int column_ = 0;         // the column when the state was taken
   char* begin_ = nullptr;  // the free room when it was taken
-  char* out_ = nullptr;    // where the next byte goes
-  char* end_ = nullptr;    // the end of the room
+  ptrdiff_t used_ = 0;     // the bytes written since
+  ptrdiff_t limit_ = 0;    // the most that may be written in place
 };
 
 /// Ends the current output line.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -213,6 +214,15 @@ TEST(CodePrinterTest, WrapsBeforeAnItemThatWouldPassColumn77) {
   }
   long_run.insert(long_run.end(), {ByteOf(OUT_BYTE), ByteOf(LIT_DEC), 2, 0});
   EXPECT_EQ(Print(long_run, "X="), "X=1 \\\n  " + run_text + ") \\\n  2");
+  // Lines of 15 items, past the end of the block in which a text output
+  // gathers its bytes (64 KiB), wrapped and not.
+  const int count = 20000;
+  std::string lines = "X=";
+  for (int done = 0; done < count; done += 15) {
+    lines += (done > 0 ? " \\\n  " : "") + Repeat("0x1B", std::min(15, count - done));
+  }
+  EXPECT_EQ(Print(RepeatCode(hex, count), "X="), lines);
+  EXPECT_EQ(Print(RepeatCode(hex, count), "X=", false), "X=" + Repeat("0x1B", count));
 }
 
 TEST(CodePrinterTest, NeverWrapsUnderTheOldFormatOrWhenTheCallerSaysSo) {
