@@ -96,6 +96,11 @@ char* PutConstant(char* text, ConstantForm form, uint32_t value) {
   return PutNumber(text, value, 10);
 }
 
+// The room in which a parameter's name and an output keyword move as one
+// piece when they fit there.
+constexpr size_t PADDED_NAME = 16;
+constexpr size_t PADDED_KEYWORD = 8;
+
 // The words of runs by byte, made once from the vocabulary: every operand,
 // operation and output of every run looks one up. A byte without a word has
 // a view without data.
@@ -107,12 +112,19 @@ class RunWords {
         lowerNames_[byte] = name;
         StrLower(lowerNames_[byte].data());
         parameters[byte] = lowerNames_[byte];
+        parameters[byte].copy(paddedNames[byte].data(), PADDED_NAME);
       }
       if (const OperatorRow* row = FindOperator(static_cast<Opcode>(byte))) {
         operators[byte] = row->text;
         uses[byte] = row->use;
       }
-      if (const char* keyword = NameOf(byte, OutputKeywords)) outputs[byte] = keyword;
+      if (const char* keyword = NameOf(byte, OutputKeywords)) {
+        outputs[byte] = keyword;
+        paddedKeywords[byte].fill(' ');
+        if (outputs[byte].size() <= PADDED_KEYWORD) {
+          outputs[byte].copy(paddedKeywords[byte].end() - outputs[byte].size(), PADDED_KEYWORD);
+        }
+      }
     }
     // The first width whose push is the opcode, in hex before decimal.
     for (const PushWidth& width : PushWidths) {
@@ -131,6 +143,10 @@ class RunWords {
   std::array<std::string_view, 256> operators{};   // the first row of each opcode
   std::array<OperatorUse, 256> uses{};
   std::array<std::string_view, 256> outputs{};
+  // The names and keywords that fit, padded so that each moves as one
+  // piece: a name at the start of its room, a keyword at the end of its.
+  std::array<std::array<char, PADDED_NAME>, 256> paddedNames{};
+  std::array<std::array<char, PADDED_KEYWORD>, 256> paddedKeywords{};
   std::array<ConstantForm, 256> constants{};  // by push opcode
 
  private:
@@ -207,8 +223,12 @@ std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& posit
         if (op == Opcode::PUSH_PARAM) {
           const std::string_view name = words.parameters[operand[0]];
           if (name.data() == nullptr) Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 3)");
-          reserve(name.size());
-          CopyText(text + size, name);
+          reserve(name.size() + PADDED_NAME);
+          if (name.size() <= PADDED_NAME) {
+            std::memcpy(text + size, words.paddedNames[operand[0]].data(), PADDED_NAME);
+          } else {
+            CopyText(text + size, name);
+          }
           pending[depth++] = {size, Opcode::PUSH_PARAM};
           size += name.size();
         } else {
@@ -268,11 +288,14 @@ std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& posit
         at += length;
         if (depth == 0) InvalidRun();
         // The keyword of DEC is DEC and the character '0' + the digit count
-        // (DEC3 for 3).
-        char dec[4] = {'D', 'E', 'C', static_cast<char>('0' + operand[0])};
+        // (DEC3 for 3), at the end of its padding as a short keyword.
+        const char digits = static_cast<char>('0' + operand[0]);
+        const char dec[PADDED_KEYWORD] = {' ', ' ', ' ', ' ', 'D', 'E', 'C', digits};
         std::string_view keyword = words.outputs[ByteOf(op)];
+        const char* padded = words.paddedKeywords[ByteOf(op)].data();
         if (op == Opcode::OUT_DEC) {
-          keyword = {dec, sizeof dec};
+          keyword = {dec + PADDED_KEYWORD - 4, 4};
+          padded = dec;
         } else if (keyword.data() == nullptr) {
           InvalidRun();
         }
@@ -282,7 +305,13 @@ std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& posit
           break;
         }
         position = at;
-        lineEnd_ = op == Opcode::OUT_DEC && dec[3] == '\n';
+        lineEnd_ = op == Opcode::OUT_DEC && digits == '\n';
+        // The keyword ends where the blank before the operand begins.
+        if (keyword.size() <= PADDED_KEYWORD) {
+          std::memcpy(text + KEYWORD_ROOM - 1 - PADDED_KEYWORD, padded, PADDED_KEYWORD);
+          const size_t start = KEYWORD_ROOM - 1 - keyword.size();
+          return {text + start, size - start};
+        }
         if (keyword.size() < KEYWORD_ROOM) {
           const size_t start = KEYWORD_ROOM - 1 - keyword.size();
           CopyText(text + start, keyword);
