@@ -145,38 +145,45 @@ const ShortTexts& NamedTexts() {
   return texts;
 }
 
-// The opcodes whose item is one of 256 texts by their one operand byte (the
-// one-byte literals and the repeat count), with their texts; null for the
-// named literals, whose texts are made at first use.
-struct ShortItem {
-  Opcode op;
-  const ShortTexts* texts;
-};
-// clang-format off
-constexpr ShortItem SHORT_ITEMS[] = {
-    {Opcode::REP,        &REPEAT_TEXTS},
-    {Opcode::LIT_QUOTED, &QUOTED_TEXTS},
-    {Opcode::LIT_NAMED,  nullptr},
-    {Opcode::LIT_DEC,    &DECIMAL_TEXTS},
-    {Opcode::LIT_HEX,    &HEX_TEXTS},
-    {Opcode::LIT_OCT,    &OCTAL_TEXTS},
-    {Opcode::LIT_CTRL,   &CONTROL_TEXTS},
-};
-// clang-format on
+// The opcodes whose item is one of 256 texts by their one operand byte: the
+// one-byte literals and the repeat count.
+constexpr Opcode SHORT_ITEMS[] = {Opcode::REP,     Opcode::LIT_QUOTED, Opcode::LIT_NAMED,
+                                  Opcode::LIT_DEC, Opcode::LIT_HEX,    Opcode::LIT_OCT,
+                                  Opcode::LIT_CTRL};
 static_assert(std::ranges::all_of(SHORT_ITEMS,
-                                  [](const ShortItem& item) {
-                                    return ShapeOf(ByteOf(item.op)).length == 2;
-                                  }),
+                                  [](Opcode op) { return ShapeOf(ByteOf(op)).length == 2; }),
               "a short item is its opcode and one operand byte");
+
+// The texts of an opcode of `SHORT_ITEMS`; null for any other. (A switch,
+// not a table of addresses, which the loader would have to fix at every
+// start.)
+const ShortTexts* ShortTextsOf(Opcode op) {
+  switch (op) {
+    case Opcode::REP:
+      return &REPEAT_TEXTS;
+    case Opcode::LIT_QUOTED:
+      return &QUOTED_TEXTS;
+    case Opcode::LIT_NAMED:
+      return &NamedTexts();
+    case Opcode::LIT_DEC:
+      return &DECIMAL_TEXTS;
+    case Opcode::LIT_HEX:
+      return &HEX_TEXTS;
+    case Opcode::LIT_OCT:
+      return &OCTAL_TEXTS;
+    case Opcode::LIT_CTRL:
+      return &CONTROL_TEXTS;
+    default:
+      return nullptr;
+  }
+}
 
 // The texts of each opcode of `SHORT_ITEMS` by its byte; null for any other
 // opcode. Made once, with the named literals.
 const std::array<const ShortTexts*, 256>& TextsByOpcode() {
   static const std::array<const ShortTexts*, 256> texts = [] {
     std::array<const ShortTexts*, 256> by_opcode{};
-    for (const ShortItem& item : SHORT_ITEMS) {
-      by_opcode[ByteOf(item.op)] = item.texts != nullptr ? item.texts : &NamedTexts();
-    }
+    for (Opcode op : SHORT_ITEMS) by_opcode[ByteOf(op)] = ShortTextsOf(op);
     return by_opcode;
   }();
   return texts;

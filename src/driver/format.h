@@ -15,6 +15,11 @@ std::string VFormat(const char* format, va_list args);
 
 namespace format_detail {
 
+// Sixteen bytes, which move as one piece.
+struct Piece16 {
+  char bytes[16];
+};
+
 // Moves `size` bytes, from one to two times the size of a `Piece`, as two
 // pieces that overlap in the middle; both are read before either is
 // written, so the two stretches may overlap.
@@ -31,10 +36,15 @@ void MovePieces(char* to, const char* from, size_t size) {
 }  // namespace format_detail
 
 /// Moves `size` bytes from `from` to `to`, as memmove does; a stretch of up
-/// to 16 bytes, as most words of the writer are, moves without a call.
+/// to 32 bytes, as most words of the writer and most expression runs are,
+/// moves without a call.
 inline void MoveText(char* to, const char* from, size_t size) {
   if (size > 16) {
-    std::memmove(to, from, size);
+    if (size <= 32) {
+      format_detail::MovePieces<format_detail::Piece16>(to, from, size);
+    } else {
+      std::memmove(to, from, size);
+    }
   } else if (size >= 8) {
     format_detail::MovePieces<uint64_t>(to, from, size);
   } else if (size >= 4) {
