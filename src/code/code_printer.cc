@@ -240,19 +240,32 @@ void PrintCode(bool mayWrap) {
       continue;
     }
     const InstructionShape shape = ShapeOf(opcode);
+    if (shape.kind == OpcodeClass::PUSH) {
+      // A run, which checks its own bytes, is one item, however long.
+      if (first_item) {
+        first_item = false;
+      } else {
+        out.BlankBefore();
+      }
+      size_t end = position;  // apart, so that `position` stays in a register
+      const std::string_view run = expressions.Print(code, end);
+      position = end;
+      if (expressions.HoldsLineEnd()) {
+        out.Item(run);
+      } else {
+        out.Word(run);
+      }
+      continue;
+    }
     if (shape.length == 0) InvalidItem();
     if (shape.kind == OpcodeClass::END) break;
-    // A run checks its own bytes; any other item is whole before it is
-    // written, a string with the bytes that its length operand counts.
-    size_t length = 0;
-    std::span<const uint8_t> operands;
-    if (shape.kind != OpcodeClass::PUSH) {
-      const size_t rest = code.size() - position;
-      length = shape.length;
-      if (opcode == ByteOf(Opcode::LIT_STRING) && rest >= length) length += code[position + 1];
-      if (rest < length) InvalidItem();
-      operands = code.subspan(position + 1, length - 1);
-    }
+    // Any other item is whole before it is written, a string with the bytes
+    // that its length operand counts.
+    const size_t rest = code.size() - position;
+    size_t length = shape.length;
+    if (opcode == ByteOf(Opcode::LIT_STRING) && rest >= length) length += code[position + 1];
+    if (rest < length) InvalidItem();
+    const std::span<const uint8_t> operands = code.subspan(position + 1, length - 1);
     if (first_item) {
       first_item = false;
     } else {
@@ -260,41 +273,30 @@ void PrintCode(bool mayWrap) {
     }
     const Opcode op = static_cast<Opcode>(opcode);
     position += length;
-    // The text of a run or a string, and whether it holds an LF (which only
-    // a damaged file puts there).
-    std::string_view item;
-    bool line_end = false;
     switch (shape.kind) {
-      case OpcodeClass::PUSH: {
-        // The run is one item, however long.
-        size_t end = position;  // apart, so that `position` stays in a register
-        item = expressions.Print(code, end);
-        position = end;
-        line_end = expressions.HoldsLineEnd();
-        break;
-      }
       case OpcodeClass::POSITION:
         out.Apart([op, operands] { PrintPositionReference(op, operands); });
-        continue;
+        break;
       case OpcodeClass::FACTOR:
         // Not an item: it writes nothing, and the item after it is
         // separated from the one before it by the blank already pending.
         PendingFactor = operands[0];
         first_item = true;
-        continue;
-      case OpcodeClass::LITERAL:
-        // The one literal that is no short item.
-        if (op != Opcode::LIT_STRING) InvalidItem();
-        item = StringItem(string_item, operands);
-        line_end = std::memchr(item.data() + 1, '\n', operands[0]) != nullptr;
         break;
+      case OpcodeClass::LITERAL: {
+        // The one literal that is no short item. A damaged string may hold
+        // a line end.
+        if (op != Opcode::LIT_STRING) InvalidItem();
+        const std::string_view item = StringItem(string_item, operands);
+        if (std::memchr(item.data() + 1, '\n', operands[0]) == nullptr) {
+          out.Word(item);
+        } else {
+          out.Item(item);
+        }
+        break;
+      }
       default:  // operators and outputs stand only inside a run
         InvalidItem();
-    }
-    if (line_end) {
-      out.Item(item);
-    } else {
-      out.Word(item);
     }
   }
   CodePtr.Advance(position);
