@@ -198,14 +198,12 @@ const char* CompileItem(const char* text) {
   return CompileWord(text);
 }
 
-}  // namespace
-
-void CompileCodeSequence(PoolRef* ref) {
-  CodeBegin(ref);
-  const char* text = ScanPtr;
+// Compiles the items from `text` to the end of the sequence's last line,
+// and returns where they end.
+const char* CompileItems(const char* text) {
   for (;;) {
     text = SkipBlanks(text);
-    if (*text == '\0') break;
+    if (*text == '\0') return text;
     if (text[0] == '\\' && text[1] == '\0') {
       // The items go on at the start of the next line, if there is one.
       bool more = ReadLine();
@@ -220,7 +218,17 @@ void CompileCodeSequence(PoolRef* ref) {
       LineError("Missing delimiter");
     }
   }
-  ScanPtr = text;
+}
+
+}  // namespace
+
+void CompileCodeSequence(PoolRef* ref) {
+  CodeBegin(ref);
+  {
+    // The items' bytes go straight into the room that the pool has.
+    EmitRoomScope room;
+    ScanPtr = CompileItems(ScanPtr);
+  }
   CodeEnd(ref);
 }
 

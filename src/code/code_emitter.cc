@@ -28,11 +28,8 @@ void EmitString(std::string_view bytes) {
     size_t part = std::min(bytes.size() - done, LARGEST_STRING_ITEM);
     const uint8_t head[2] = {ByteOf(Opcode::LIT_STRING), static_cast<uint8_t>(part)};
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data() + done);
-    if (!TakeRoomInPool(head, 2, data, static_cast<uint16_t>(part))) {
-      CodeInstruction(head, 2);
-      if (!TakeRoomInPool(data, static_cast<uint16_t>(part))) {
-        for (size_t i = 0; i < part; ++i) DataByte(data[i]);
-      }
+    if (!TakeEmitRoom(head, 2, data, part)) {
+      EmitBeyondRoom(head, 2, data, static_cast<uint16_t>(part));
     }
     done += part;
   } while (done < bytes.size());

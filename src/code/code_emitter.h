@@ -37,7 +37,8 @@ inline void Emit(Opcode opcode, std::initializer_list<uint8_t> operands = {}) {
   uint8_t bytes[1 + LONGEST_OPERANDS];
   bytes[0] = ByteOf(opcode);
   std::copy(operands.begin(), operands.end(), bytes + 1);
-  CodeInstruction(bytes, static_cast<uint16_t>(1 + operands.size()));
+  const auto count = static_cast<uint16_t>(1 + operands.size());
+  if (!TakeEmitRoom(bytes, count)) EmitBeyondRoom(bytes, count);
 }
 
 /// Emits `opcode`, an instruction without operands that a table of the
@@ -45,7 +46,7 @@ inline void Emit(Opcode opcode, std::initializer_list<uint8_t> operands = {}) {
 /// to be one when the program is built, so nothing is checked here.
 inline void EmitOperation(Opcode opcode) {
   const uint8_t byte = ByteOf(opcode);
-  CodeInstruction(&byte, 1);
+  if (!TakeEmitRoom(&byte, 1)) EmitBeyondRoom(&byte, 1);
 }
 
 /// Emits a one-byte literal (LIT_QUOTED to LIT_CTRL): the opcode as an
@@ -56,7 +57,8 @@ inline void EmitLiteral(Opcode opcode, uint8_t byte) {
       info->operandBytes != 1) {
     InternalError(8);
   }
-  CodeAndDataByte(ByteOf(opcode), byte);
+  const uint8_t bytes[2] = {ByteOf(opcode), byte};
+  if (!TakeEmitRoom(bytes, 2)) EmitBeyondRoom(bytes, 1, bytes + 1, 1);
 }
 
 /// Emits `bytes` as strings of at most 255 bytes each, all full but the
@@ -73,7 +75,8 @@ inline void EmitPush(uint32_t value, bool hex) {
       ByteOf(hex ? width.hex : width.decimal), static_cast<uint8_t>(value),
       static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
       static_cast<uint8_t>(value >> 24)};
-  CodeInstruction(bytes, static_cast<uint16_t>(1 + width.bytes));
+  const auto count = static_cast<uint16_t>(1 + width.bytes);
+  if (!TakeEmitRoomPart(bytes, count)) EmitBeyondRoom(bytes, count);
 }
 
 }  // namespace pincomp

@@ -55,6 +55,7 @@ uint16_t PoolAppend(const void* bytes, uint16_t count) {
 }
 
 void PoolReset() {
+  OpenRoom = {};
   std::free(Pool);
   Pool = nullptr;
   PoolUsed = 0;
@@ -91,6 +92,49 @@ void AnyDataByte(uint8_t byte) {
     return;
   }
   AnyCodeByte(byte);
+}
+
+EmitRoom OpenRoom;
+
+namespace {
+
+// The room's first byte, not yet counted.
+uint8_t* RoomStart = nullptr;
+
+}  // namespace
+
+void OpenEmitRoom() {
+  if (LiteralsToOutput() || Pool == nullptr) return;  // no room
+  RoomStart = Pool + PoolUsed;
+  OpenRoom = {RoomStart, Pool + PoolCapacity, true};
+}
+
+void CloseEmitRoom() {
+  if (!OpenRoom.open) return;
+  const auto taken = static_cast<uint16_t>(OpenRoom.next - RoomStart);
+  PoolUsed = static_cast<uint16_t>(PoolUsed + taken);
+  CodeCount = static_cast<uint16_t>(CodeCount + taken);
+  OpenRoom = {};
+  RoomStart = nullptr;
+}
+
+void EmitBeyondRoom(const uint8_t* bytes, uint16_t count, const uint8_t* data, uint16_t dataCount) {
+  // Where literal bytes go to the output, the instruction is dropped.
+  if (LiteralsToOutput()) {
+    for (uint16_t i = 0; i < dataCount; ++i) OutFile.PutByte(data[i]);
+    return;
+  }
+  const bool open = OpenRoom.open;
+  CloseEmitRoom();
+  if (dataCount == 0) {
+    CodeInstruction(bytes, count);
+  } else if (!TakeRoomInPool(bytes, count, data, dataCount)) {
+    CodeInstruction(bytes, count);
+    if (!TakeRoomInPool(data, dataCount)) {
+      for (uint16_t i = 0; i < dataCount; ++i) DataByte(data[i]);
+    }
+  }
+  if (open) OpenEmitRoom();
 }
 
 void CodeEnd(PoolRef* ref) {

@@ -1,6 +1,7 @@
 #ifndef PINCOMP_MODEL_POOL_H_
 #define PINCOMP_MODEL_POOL_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -114,6 +115,80 @@ inline void CodeAndDataByte(uint8_t code, uint8_t data) {
 /// Ends the code sequence begun by `CodeBegin`: emits END and stores
 /// `CodeCount` as `ref`'s length (if given).
 void CodeEnd(PoolRef* ref);
+
+/// The room that the pool has past its last byte, for a compiler that
+/// emits a whole code sequence: bytes written at `next` and up to `end`
+/// take room as `TakeRoomInPool` takes it, but they are counted in
+/// `PoolUsed` and `CodeCount` only when the room is closed. The pool's
+/// functions above must see the room closed; while it is, `next` and `end`
+/// are equal, so that no byte fits in it.
+struct EmitRoom {
+  uint8_t* next = nullptr;
+  uint8_t* end = nullptr;
+  bool open = false;
+};
+extern EmitRoom OpenRoom;
+
+/// Opens the room where literal bytes go to the pool (and leaves it closed
+/// elsewhere); it must be closed.
+void OpenEmitRoom();
+
+/// Counts the bytes written into the open room and closes it; nothing when
+/// it is closed.
+void CloseEmitRoom();
+
+/// Puts `count` bytes into the open room when they fit; false, with nothing
+/// taken, when they do not (or the room is closed).
+inline bool TakeEmitRoom(const uint8_t* bytes, size_t count) {
+  if (static_cast<size_t>(OpenRoom.end - OpenRoom.next) < count) return false;
+  std::memcpy(OpenRoom.next, bytes, count);
+  OpenRoom.next += count;
+  return true;
+}
+
+/// As `TakeEmitRoom` for the `count` bytes of an instruction and then the
+/// `dataCount` data bytes that follow it.
+inline bool TakeEmitRoom(const uint8_t* bytes, size_t count, const uint8_t* data,
+                         size_t dataCount) {
+  if (static_cast<size_t>(OpenRoom.end - OpenRoom.next) < count + dataCount) return false;
+  std::memcpy(OpenRoom.next, bytes, count);
+  std::memcpy(OpenRoom.next + count, data, dataCount);
+  OpenRoom.next += count + dataCount;
+  return true;
+}
+
+/// As `TakeEmitRoom`, for the first `count` of the `SIZE` bytes at
+/// `bytes`: where the room holds them all, all are copied (a copy whose
+/// size is known where it is compiled) and `count` taken.
+template <size_t SIZE>
+inline bool TakeEmitRoomPart(const uint8_t (&bytes)[SIZE], size_t count) {
+  const auto room = static_cast<size_t>(OpenRoom.end - OpenRoom.next);
+  if (room >= SIZE) {
+    std::memcpy(OpenRoom.next, bytes, SIZE);
+  } else if (room >= count) {
+    std::memcpy(OpenRoom.next, bytes, count);
+  } else {
+    return false;
+  }
+  OpenRoom.next += count;
+  return true;
+}
+
+/// Emits the `count` bytes of an instruction, and then `dataCount` data
+/// bytes, that did not fit into the room: as `CodeInstruction` and
+/// `DataByte` emit them, with the room closed around them if it is open.
+void EmitBeyondRoom(const uint8_t* bytes, uint16_t count, const uint8_t* data = nullptr,
+                    uint16_t dataCount = 0);
+
+/// Keeps the room open for its lifetime: closed again, its bytes counted,
+/// however the scope is left (an error in the middle of a sequence too).
+class EmitRoomScope {
+ public:
+  EmitRoomScope() { OpenEmitRoom(); }
+  ~EmitRoomScope() { CloseEmitRoom(); }
+  EmitRoomScope(const EmitRoomScope&) = delete;
+  EmitRoomScope& operator=(const EmitRoomScope&) = delete;
+};
 
 }  // namespace pincomp
 
