@@ -40,6 +40,15 @@ constexpr std::array<char, 256> WORD_BYTES = [] {
   return bytes;
 }();
 
+// As `WORD_BYTES`, for the key of a word: a byte above 127 becomes DEL,
+// which no name holds, so that the key of a word with such a byte is
+// the key of no name.
+constexpr std::array<char, 256> WORD_KEY_BYTES = [] {
+  std::array<char, 256> bytes = WORD_BYTES;
+  for (int c = 128; c < 256; ++c) bytes[c] = '\x7F';
+  return bytes;
+}();
+
 [[noreturn]] void UnknownCommand(const char* word) {
   LineError(Format("Unknown command (%s)", word));
 }
@@ -149,9 +158,11 @@ const char* CompileWord(const char* text) {
   // The key covers the whole word; a word longer than any name is no name,
   // and the word is cut where it is copied.
   WordKey key;
-  for (char c; (c = WORD_BYTES[static_cast<unsigned char>(text[key.length])]) != '\0';) {
-    key.Add(c);
+  const char* last = text;
+  for (char c; (c = WORD_KEY_BYTES[static_cast<unsigned char>(*last)]) != '\0'; ++last) {
+    key.AddBits(c);
   }
+  key.length = static_cast<size_t>(last - text);
   const char* end = text + std::min(key.length, MAX_WORD_LENGTH);
   int16_t value;
   const bool named = CodeWordHash.Find(key, &value);

@@ -42,6 +42,10 @@ struct WordKey {
     seen |= byte;
     ++length;
   }
+  /// As `AddAscii`, leaving the length to the caller. A reader that has
+  /// this add DEL for each byte above 127 finds no name for the word, as no
+  /// name holds DEL.
+  constexpr void AddBits(char c) { bits = bits << 7 | static_cast<uint8_t>(c); }
   /// As `Add`, for a character known to be ASCII.
   constexpr void AddAscii(char c) {
     bits = bits << 7 | static_cast<uint8_t>(c);
@@ -115,7 +119,12 @@ class NameHash {
     slots_ = {};
     for (const NameTableRow* row = table; row->name != nullptr; ++row) {
       WordKey key;
-      for (const char* c = row->name; *c != '\0'; ++c) key.Add(*c);
+      for (const char* c = row->name; *c != '\0'; ++c) {
+        // No name holds DEL, which a key may stand in for the bytes above
+        // 127 with (see `WordKey`).
+        if (*c == '\x7F') throw "a name that holds DEL";
+        key.Add(*c);
+      }
       if (!key.Exact()) throw "a name that its key does not tell apart";
       Slot& slot = slots_[SlotOf(key.bits, multiplier)];
       if (slot.used) {

@@ -215,6 +215,10 @@ TEST(CodeCompilerTest, RefusesFaultyItems) {
       {"DEC0 1", "Unknown command (DEC0) in line 1"},
       {"DEC10 1", "Unknown command (DEC10) in line 1"},
       {"esc foo", "Unknown command (FOO) in line 1"},
+      // A byte above 127 is no letter of a name, whatever its low seven bits.
+      {"\xC5SC", "Unknown command (\xC5SC) in line 1"},
+      {"ES\xC3 LF", "Unknown command (ES\xC3) in line 1"},
+      {"ESC\x7F", "Unknown command (ESC\x7F) in line 1"},
       {"*", "Unknown command (*) in line 1"},
       {long_word, "Unknown command (" + std::string(99, 'A') + ") in line 1"},
       {"BYTE", "Missing operand in line 1"},
