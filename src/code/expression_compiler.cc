@@ -86,13 +86,17 @@ const char* CompileOperand(const char* text) {
   for (;;) {
     text = SkipBlanks(text);
     const char c = *text;
-    if (c == '\0') LineError("Missing operand");
-    const OperatorRow* prefix = PrefixOperatorOf[static_cast<unsigned char>(c)];
-    if (prefix != nullptr || c == '(') {
-      if (depth >= MAX_EXPRESSION_DEPTH) LineError("Expression nested too deeply");
-      open[depth++] = {prefix, prefix == nullptr};
-      ++text;
-      continue;
+    // Most operands begin with a character of a name (a number's digits
+    // are such characters too), which no operator or group begins with.
+    if (NAME_CHARACTERS[static_cast<unsigned char>(c)] == '\0') {
+      if (c == '\0') LineError("Missing operand");
+      const OperatorRow* prefix = PrefixOperatorOf[static_cast<unsigned char>(c)];
+      if (prefix != nullptr || c == '(') {
+        if (depth >= MAX_EXPRESSION_DEPTH) LineError("Expression nested too deeply");
+        open[depth++] = {prefix, prefix == nullptr};
+        ++text;
+        continue;
+      }
     }
     text = c >= '0' && c <= '9' ? CompileNumber(text) : CompileName(text);
     // The operand is complete, and so is every open operand that it
