@@ -27,26 +27,27 @@ const char* NameOf(int value, NameTable table);
 
 /// A word's key for `NameHash`, made a character at a time as the word is
 /// read: its characters, seven bits each, and its length. Two texts of at
-/// most `LONGEST` ASCII characters have the same key only when they are the
-/// same text.
+/// most `LONGEST` ASCII characters other than NUL have the same key only
+/// when they are the same text, and then the same bits: no character adds
+/// zero bits, so the bits alone tell the length.
 struct WordKey {
   static constexpr size_t LONGEST = 9;
 
   uint64_t bits = 0;
-  uint8_t seen = 0;  // the characters or-ed, so that a byte above 127 shows
+  uint8_t seen = 0;  // the characters or-ed, so that a byte above 127 (or NUL) shows
   size_t length = 0;
 
   constexpr void Add(char c) {
     const uint8_t byte = static_cast<uint8_t>(c);
     bits = bits << 7 | byte;  // a byte above 127 makes the key inexact
-    seen |= byte;
+    seen |= byte == 0 ? 0x80 : byte;
     ++length;
   }
   /// As `AddAscii`, leaving the length to the caller. A reader that has
   /// this add DEL for each byte above 127 finds no name for the word, as no
   /// name holds DEL.
   constexpr void AddBits(char c) { bits = bits << 7 | static_cast<uint8_t>(c); }
-  /// As `Add`, for a character known to be ASCII.
+  /// As `Add`, for a character known to be ASCII and not NUL.
   constexpr void AddAscii(char c) {
     bits = bits << 7 | static_cast<uint8_t>(c);
     ++length;
@@ -71,7 +72,7 @@ class NameHash {
   constexpr bool Find(const WordKey& key, int16_t* value) const {
     if (!key.Exact()) return false;
     const Slot& slot = slots_[SlotOf(key.bits, multiplier_)];
-    if (!slot.used || slot.bits != key.bits || slot.length != key.length) return false;
+    if (slot.bits != key.bits) return false;
     *value = slot.value;
     return true;
   }
@@ -85,11 +86,12 @@ class NameHash {
   }
 
  private:
+  // A slot without a name holds bits that no key has: a key's top bit is
+  // always clear.
+  static constexpr uint64_t NO_NAME = ~uint64_t{0};
   struct Slot {
-    uint64_t bits = 0;
-    size_t length = 0;
+    uint64_t bits = NO_NAME;
     int16_t value = 0;
-    bool used = false;
   };
 
   // Eight slots a row make a perfect hash easy to find.
@@ -127,11 +129,11 @@ class NameHash {
       }
       if (!key.Exact()) throw "a name that its key does not tell apart";
       Slot& slot = slots_[SlotOf(key.bits, multiplier)];
-      if (slot.used) {
-        if (slot.bits == key.bits && slot.length == key.length) continue;  // a later row
+      if (slot.bits != NO_NAME) {
+        if (slot.bits == key.bits) continue;  // a later row
         return false;
       }
-      slot = {key.bits, key.length, row->value, true};
+      slot = {key.bits, row->value};
     }
     multiplier_ = multiplier;
     return true;
