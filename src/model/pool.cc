@@ -49,7 +49,11 @@ uint16_t PoolAppend(const void* bytes, uint16_t count) {
     }
   }
   uint16_t start = PoolUsed;
-  if (count != 0) std::memcpy(Pool + start, bytes, count);
+  if (count == 1) {
+    Pool[start] = *static_cast<const uint8_t*>(bytes);  // most appends of code
+  } else if (count != 0) {
+    std::memcpy(Pool + start, bytes, count);
+  }
   PoolUsed = static_cast<uint16_t>(PoolUsed + count);
   return start;
 }
@@ -126,13 +130,12 @@ void EmitBeyondRoom(const uint8_t* bytes, uint16_t count, const uint8_t* data, u
   }
   const bool open = OpenRoom.open;
   CloseEmitRoom();
-  if (dataCount == 0) {
-    CodeInstruction(bytes, count);
-  } else if (!TakeRoomInPool(bytes, count, data, dataCount)) {
-    CodeInstruction(bytes, count);
-    if (!TakeRoomInPool(data, dataCount)) {
-      for (uint16_t i = 0; i < dataCount; ++i) DataByte(data[i]);
-    }
+  // What does not fit whole is appended a byte at a time, so that the pool
+  // grows in the steps it takes for single bytes.
+  if (dataCount == 0 ? !TakeRoomInPool(bytes, count)
+                     : !TakeRoomInPool(bytes, count, data, dataCount)) {
+    for (uint16_t i = 0; i < count; ++i) AnyCodeByte(bytes[i]);
+    for (uint16_t i = 0; i < dataCount; ++i) AnyCodeByte(data[i]);
   }
   if (open) OpenEmitRoom();
 }
