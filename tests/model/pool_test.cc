@@ -8,6 +8,7 @@
 
 #include "code/instruction_set.h"
 #include "driver/command_line.h"
+#include "driver/diagnostics.h"
 #include "test_support.h"
 
 namespace pincomp {
@@ -156,6 +157,98 @@ TEST_F(PoolTest, UnderCommandBOnlyDataBytesReachTheOutput) {
   EXPECT_EQ(CodeCount, 0);
   EXPECT_EQ(PoolUsed, 0);
   EXPECT_EQ(PoolCapacity, 0);
+  EXPECT_EQ(Pool, nullptr);
+}
+
+// What a sequence leaves: the pool's bytes and counts, and how it ended.
+struct Emitted {
+  std::string bytes;
+  uint16_t used, capacity, count;
+  std::string exit;
+
+  bool operator==(const Emitted&) const = default;
+};
+
+// Emits instructions of one to five bytes, some with data bytes, after
+// `fill` bytes, through `emit(bytes, count, data, dataCount)`, until
+// `instructions` are emitted or the pool overflows.
+template <typename EMIT>
+Emitted EmitMany(uint16_t fill, int instructions, EMIT emit) {
+  PoolReset();
+  std::vector<uint8_t> filler(fill, 0xAA);
+  if (fill != 0) PoolAppend(filler.data(), fill);
+  CodeBegin(nullptr);
+  Emitted emitted{};
+  try {
+    for (int i = 0; i < instructions; ++i) {
+      const uint8_t bytes[5] = {static_cast<uint8_t>(i), 1, 2, 3, 4};
+      const uint8_t data[7] = {'a', 'b', 'c', 'd', 'e', 'f', 'g'};
+      emit(bytes, static_cast<uint16_t>(1 + i % 5), data, static_cast<uint16_t>(i % 3 * 3));
+    }
+  } catch (const ProgramExit& exit) {
+    emitted.exit = exit.text;
+  }
+  CloseEmitRoom();
+  emitted.bytes.assign(reinterpret_cast<const char*>(Pool), PoolUsed);
+  emitted.used = PoolUsed;
+  emitted.capacity = PoolCapacity;
+  emitted.count = CodeCount;
+  return emitted;
+}
+
+TEST_F(PoolTest, TheRoomTakesWhatTheBytesOneAtATimeWouldTake) {
+  const auto oneAtATime = [](const uint8_t* bytes, uint16_t count, const uint8_t* data,
+                             uint16_t dataCount) {
+    for (uint16_t i = 0; i < count; ++i) CodeByte(bytes[i]);
+    for (uint16_t i = 0; i < dataCount; ++i) DataByte(data[i]);
+  };
+  const auto throughTheRoom = [](const uint8_t* bytes, uint16_t count, const uint8_t* data,
+                                 uint16_t dataCount) {
+    if (!OpenRoom.open) OpenEmitRoom();
+    if (!TakeEmitRoom(bytes, count, data, dataCount)) {
+      EmitBeyondRoom(bytes, count, data, dataCount);
+    }
+  };
+  // From an empty pool, across the pool's steps of 128, and up to its
+  // limit, where "Table overflow" ends both in the same byte.
+  for (uint16_t fill : {0, 1, 126, 127, 128, 300, 65400, 65530}) {
+    SCOPED_TRACE(fill);
+    const Emitted expected = EmitMany(fill, 400, oneAtATime);
+    EXPECT_EQ(EmitMany(fill, 400, throughTheRoom), expected);
+    EXPECT_EQ(expected.exit.empty(), fill < 65400);
+  }
+}
+
+TEST_F(PoolTest, TheRoomIsCountedHoweverItsScopeIsLeft) {
+  Append(10);
+  CodeBegin(nullptr);
+  const uint8_t bytes[3] = {1, 2, 3};
+  try {
+    EmitRoomScope room;
+    ASSERT_TRUE(TakeEmitRoom(bytes, 3));
+    EXPECT_EQ(PoolUsed, 10);  // counted when the room closes
+    Fatal(STATUS_INPUT_ERROR, "stop");
+  } catch (const ProgramExit&) {
+  }
+  EXPECT_FALSE(OpenRoom.open);
+  EXPECT_EQ(PoolUsed, 13);
+  EXPECT_EQ(CodeCount, 3);
+  EXPECT_EQ(Pool[12], 3);
+  // A closed room takes nothing.
+  EXPECT_FALSE(TakeEmitRoom(bytes, 1));
+}
+
+TEST_F(PoolTest, UnderCommandBTheRoomStaysClosed) {
+  testing::SelectCommand('b');
+  testing::SetOutput(StreamMode::BINARY);
+  CodeBegin(nullptr);
+  EmitRoomScope room;
+  const uint8_t code[1] = {ByteOf(Opcode::LIT_HEX)};
+  const uint8_t data[2] = {'A', 'B'};
+  EXPECT_FALSE(TakeEmitRoom(code, 1, data, 2));
+  EmitBeyondRoom(code, 1, data, 2);
+  EXPECT_EQ(testing::TakeOutput(), "AB");
+  EXPECT_EQ(PoolUsed, 0);
   EXPECT_EQ(Pool, nullptr);
 }
 
