@@ -108,9 +108,10 @@ uint8_t* RoomStart = nullptr;
 }  // namespace
 
 void OpenEmitRoom() {
-  if (LiteralsToOutput() || Pool == nullptr) return;  // no room
-  RoomStart = Pool + PoolUsed;
-  OpenRoom = {RoomStart, Pool + PoolCapacity, true};
+  if (LiteralsToOutput()) return;
+  // A pool without storage has no room yet: its first byte goes beyond.
+  RoomStart = Pool == nullptr ? nullptr : Pool + PoolUsed;
+  OpenRoom = {RoomStart, Pool == nullptr ? nullptr : Pool + PoolCapacity, true};
 }
 
 void CloseEmitRoom() {

@@ -119,18 +119,19 @@ void CodeEnd(PoolRef* ref);
 /// The room that the pool has past its last byte, for a compiler that
 /// emits a whole code sequence: bytes written at `next` and up to `end`
 /// take room as `TakeRoomInPool` takes it, but they are counted in
-/// `PoolUsed` and `CodeCount` only when the room is closed. The pool's
-/// functions above must see the room closed; while it is, `next` and `end`
-/// are equal, so that no byte fits in it.
+/// `PoolUsed` and `CodeCount` only when the room is closed. While it is
+/// open, no other function of the pool is called (`EmitBeyondRoom` closes
+/// it around those it calls); while it is closed, `next` and `end` are
+/// equal, so that no byte fits in it.
 struct EmitRoom {
   uint8_t* next = nullptr;
   uint8_t* end = nullptr;
-  bool open = false;
+  bool open = false;  // also while the pool has no storage yet
 };
 extern EmitRoom OpenRoom;
 
 /// Opens the room where literal bytes go to the pool (and leaves it closed
-/// elsewhere); it must be closed.
+/// where they go to the output); it must be closed.
 void OpenEmitRoom();
 
 /// Counts the bytes written into the open room and closes it; nothing when
@@ -159,7 +160,8 @@ inline bool TakeEmitRoom(const uint8_t* bytes, size_t count, const uint8_t* data
 
 /// As `TakeEmitRoom`, for the first `count` of the `SIZE` bytes at
 /// `bytes`: where the room holds them all, all are copied (a copy whose
-/// size is known where it is compiled) and `count` taken.
+/// size is known where it is compiled) and `count` taken; the bytes past
+/// `count` lie in room that stays free, for the next bytes to overwrite.
 template <size_t SIZE>
 inline bool TakeEmitRoomPart(const uint8_t (&bytes)[SIZE], size_t count) {
   const auto room = static_cast<size_t>(OpenRoom.end - OpenRoom.next);
