@@ -96,22 +96,6 @@ inline void DataByte(uint8_t byte) {
   if (!TakeRoomInPool(byte)) AnyDataByte(byte);
 }
 
-/// Emits the `count` bytes of an instruction, as `CodeByte` does each in
-/// turn.
-inline void CodeInstruction(const uint8_t* bytes, uint16_t count) {
-  if (TakeRoomInPool(bytes, count)) return;
-  for (uint16_t i = 0; i < count; ++i) AnyCodeByte(bytes[i]);
-}
-
-/// Emits an instruction byte and then a literal data byte, as `CodeByte`
-/// and `DataByte` do.
-inline void CodeAndDataByte(uint8_t code, uint8_t data) {
-  const uint8_t bytes[2] = {code, data};
-  if (TakeRoomInPool(bytes, 2)) return;
-  AnyCodeByte(code);
-  AnyDataByte(data);
-}
-
 /// Ends the code sequence begun by `CodeBegin`: emits END and stores
 /// `CodeCount` as `ref`'s length (if given).
 void CodeEnd(PoolRef* ref);
@@ -177,8 +161,8 @@ inline bool TakeEmitRoomPart(const uint8_t (&bytes)[SIZE], size_t count) {
 }
 
 /// Emits the `count` bytes of an instruction, and then `dataCount` data
-/// bytes, that did not fit into the room: as `CodeInstruction` and
-/// `DataByte` emit them, with the room closed around them if it is open.
+/// bytes, that did not fit into the room: as `CodeByte` and `DataByte`
+/// emit them, with the room closed around them if it is open.
 void EmitBeyondRoom(const uint8_t* bytes, uint16_t count, const uint8_t* data = nullptr,
                     uint16_t dataCount = 0);
 

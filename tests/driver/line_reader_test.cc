@@ -67,11 +67,9 @@ TEST(LineReaderTest, NextContentLineSkipsBlankAndCommentLines) {
 
 TEST(LineReaderTest, ReadErrorEndsTheRun) {
   // Reading a directory fails with an error that is not the end of the data.
-  // Built rather than assigned from "/": g++ 12 at -O3 takes that
-  // one-character assignment for an overlapping copy and warns.
-  InputName = std::string(1, '/');
-  InFile = Stream(std::fopen(InputName.c_str(), "rb"), StreamMode::TEXT);
+  InFile = Stream(std::fopen("/", "rb"), StreamMode::TEXT);
   ASSERT_TRUE(InFile.IsOpen());
+  InputName = "/";
   ProgramExit exit = testing::ExpectExit([] { ReadLine(); });
   EXPECT_EQ(exit.status, 204);
   EXPECT_EQ(exit.text, "*** Cannot read input file `/'\n");

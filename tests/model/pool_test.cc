@@ -113,8 +113,15 @@ TEST_F(PoolTest, InstructionsFillThePoolToItsLimitAsSingleBytesWould) {
   CodeBegin(&ref);
   CodeByte(0x01);
   const uint8_t instruction[3] = {0x11, 0x22, 0x33};
-  for (int i = 0; i < 21844; ++i) CodeInstruction(instruction, 3);
-  CodeAndDataByte(0x44, 0x55);
+  {
+    EmitRoomScope room;
+    for (int i = 0; i < 21844; ++i) {
+      if (!TakeEmitRoom(instruction, 3)) EmitBeyondRoom(instruction, 3);
+    }
+    const uint8_t literal[1] = {0x44};
+    const uint8_t data[1] = {0x55};
+    if (!TakeEmitRoom(literal, 1, data, 1)) EmitBeyondRoom(literal, 1, data, 1);
+  }
   EXPECT_EQ(PoolUsed, 65535);
   EXPECT_EQ(CodeCount, 65535);
   EXPECT_EQ(PoolCapacity, 65535);
