@@ -210,28 +210,27 @@ std::string AbsentValue(const DeclEntry& row) {
   return "?";
 }
 
+// The words for each requirement, in the order of Requirement: the word in
+// a declaration's entry, and the letter of the summary table.
+struct RequirementWords {
+  const char* name;
+  const char* letter;
+};
+
+// clang-format off
+constexpr RequirementWords REQUIREMENT_WORDS[] = {
+    {"required",  "R"},  // REQUIRED
+    {"optional",  "O"},  // OPTIONAL
+    {"forbidden", "F"},  // FORBIDDEN
+};
+// clang-format on
+
 std::string RequirementName(Requirement requirement) {
-  switch (requirement) {
-    case Requirement::REQUIRED:
-      return "required";
-    case Requirement::OPTIONAL:
-      return "optional";
-    case Requirement::FORBIDDEN:
-      return "forbidden";
-  }
-  return "?";
+  return REQUIREMENT_WORDS[static_cast<size_t>(requirement)].name;
 }
 
 std::string RequirementLetter(Requirement requirement) {
-  switch (requirement) {
-    case Requirement::REQUIRED:
-      return "R";
-    case Requirement::OPTIONAL:
-      return "O";
-    case Requirement::FORBIDDEN:
-      return "F";
-  }
-  return "?";
+  return REQUIREMENT_WORDS[static_cast<size_t>(requirement)].letter;
 }
 
 // The form of a declaration line, such as `RESOLUTION=` *number* *number*.
