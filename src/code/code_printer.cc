@@ -215,6 +215,15 @@ void PrintCode(bool mayWrap) {
   ExprPrinter expressions;  // shared by the runs of the sequence
   char string_item[1 + 255 + 1];
   bool first_item = true;
+  // Every item but the first (and the first after a factor) comes after a
+  // blank.
+  const auto separate_item = [&first_item, &out] {
+    if (first_item) {
+      first_item = false;
+    } else {
+      out.BlankBefore();
+    }
+  };
   for (;;) {
     if (position >= code.size()) InvalidItem();
     const uint8_t opcode = code[position];
@@ -224,11 +233,7 @@ void PrintCode(bool mayWrap) {
       if (code.size() - position < 2) InvalidItem();
       const uint8_t byte = code[position + 1];
       position += 2;
-      if (first_item) {
-        first_item = false;
-      } else {
-        out.BlankBefore();
-      }
+      separate_item();
       const ShortText& text = (*texts)[byte];
       if (!text.apart) {
         out.ShortWord(text.text, text.size);
@@ -242,11 +247,7 @@ void PrintCode(bool mayWrap) {
     const InstructionShape shape = ShapeOf(opcode);
     if (shape.kind == OpcodeClass::PUSH) {
       // A run, which checks its own bytes, is one item, however long.
-      if (first_item) {
-        first_item = false;
-      } else {
-        out.BlankBefore();
-      }
+      separate_item();
       size_t end = position;  // apart, so that `position` stays in a register
       const std::string_view run = expressions.Print(code, end);
       position = end;
@@ -266,11 +267,7 @@ void PrintCode(bool mayWrap) {
     if (opcode == ByteOf(Opcode::LIT_STRING) && rest >= length) length += code[position + 1];
     if (rest < length) InvalidItem();
     const std::span<const uint8_t> operands = code.subspan(position + 1, length - 1);
-    if (first_item) {
-      first_item = false;
-    } else {
-      out.BlankBefore();
-    }
+    separate_item();
     const Opcode op = static_cast<Opcode>(opcode);
     position += length;
     switch (shape.kind) {
