@@ -10,12 +10,10 @@
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
 #include "driver/case_map.h"
-#include "driver/command_line.h"
 #include "driver/diagnostics.h"
 #include "driver/line_reader.h"
 #include "driver/number_scanner.h"
 #include "model/name_table.h"
-#include "model/old_layout.h"
 #include "model/pool.h"
 
 namespace pincomp {
@@ -49,8 +47,8 @@ constexpr std::array<char, 256> WORD_KEY_BYTES = [] {
   return bytes;
 }();
 
-[[noreturn]] void UnknownCommand(const char* word) {
-  LineError(Format("Unknown command (%s)", word));
+[[noreturn]] void UnknownCommand(const CodeContext& code, const char* word) {
+  code.in.Error(Format("Unknown command (%s)", word));
 }
 
 bool IsDigit(char c) {
@@ -59,26 +57,26 @@ bool IsDigit(char c) {
 
 // The compilers of items take the text where their item begins and return
 // where it ends: the read position stays in a register while instructions
-// are emitted, and goes back to `ScanPtr` where an expression is read and at
-// the end of the sequence.
+// are emitted, and goes back to the line reader where an expression is read
+// and at the end of the sequence.
 
 // A string longer than one string instruction holds becomes several.
-const char* CompileString(const char* text) {
+const char* CompileString(const CodeContext& code, const char* text) {
   const char* first = text + 1;
   const char* quote = std::strchr(first, '"');
-  if (quote == nullptr) LineError("Missing quote");
-  EmitString(std::string_view(first, quote - first));
+  if (quote == nullptr) code.in.Error("Missing quote");
+  code.out.EmitString(std::string_view(first, quote - first));
   return quote + 1;
 }
 
-const char* CompileQuoted(const char* text) {
-  if (text[1] == '\0') LineError("No character after quote", LinePlace::AT_END);
-  EmitLiteral(LIT_QUOTED, static_cast<uint8_t>(text[1]));
+const char* CompileQuoted(const CodeContext& code, const char* text) {
+  if (text[1] == '\0') code.in.Error("No character after quote", LinePlace::AT_END);
+  code.out.EmitLiteral(LIT_QUOTED, static_cast<uint8_t>(text[1]));
   return text + 2;
 }
 
 // 0x makes a number hexadecimal, a 0 before a digit octal.
-const char* CompileNumber(const char* text) {
+const char* CompileNumber(const CodeContext& code, const char* text) {
   Opcode opcode = LIT_DEC;
   uint64_t value;
   if (text[0] == '0' && text[1] == 'x') {
@@ -92,28 +90,28 @@ const char* CompileNumber(const char* text) {
   } else {
     value = ScanDigits(text, 10, LARGEST_LITERAL);
   }
-  if (value > LARGEST_LITERAL || !IsItemEnd(*text)) LineError("Invalid number");
-  EmitLiteral(opcode, static_cast<uint8_t>(value));
+  if (value > LARGEST_LITERAL || !IsItemEnd(*text)) code.in.Error("Invalid number");
+  code.out.EmitLiteral(opcode, static_cast<uint8_t>(value));
   return text;
 }
 
-const char* CompileControl(const char* text) {
+const char* CompileControl(const CodeContext& code, const char* text) {
   char c = text[1];
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   int value = static_cast<unsigned char>(c) - 64;
-  if (value < 0 || value > 31) LineError("Invalid control character");
-  EmitLiteral(LIT_CTRL, static_cast<uint8_t>(value));
+  if (value < 0 || value > 31) code.in.Error("Invalid control character");
+  code.out.EmitLiteral(LIT_CTRL, static_cast<uint8_t>(value));
   return text + 2;
 }
 
 // `count` is the word after its REP.
-void CompileRepetition(const char* count) {
+void CompileRepetition(const CodeContext& code, const char* count) {
   const char* end = count;
   uint64_t value = ScanDigits(end, 10, LARGEST_REPEAT);
   if (end == count || *end != '\0' || value < 1 || value > LARGEST_REPEAT) {
-    LineError("Invalid REP");
+    code.in.Error("Invalid REP");
   }
-  Emit(REP, {static_cast<uint8_t>(value - 1)});
+  code.out.Emit(REP, {static_cast<uint8_t>(value - 1)});
 }
 
 // The digit count of a counted reference (D1 to D9) at `text`, when a sign
@@ -124,7 +122,7 @@ uint8_t DigitCount(const char* text) {
 }
 
 // Compiles `word` when it is a position reference; false when it is none.
-bool CompilePositionReference(const char* word) {
+bool CompilePositionReference(const CodeContext& code, const char* word) {
   for (const PositionReference* row = PositionReferences; row->name != nullptr; ++row) {
     size_t length = std::strlen(row->name);
     uint8_t digits = 0;
@@ -136,15 +134,15 @@ bool CompilePositionReference(const char* word) {
     } else if (!MatchRefName(word, row->name)) {
       continue;
     }
-    EmitOffset(EmitImplicitPush(word + length), row->largestOffset);
+    EmitOffset(code, EmitImplicitPush(code, word + length), row->largestOffset);
     if (row->shift != 0) {
-      EmitPush(row->shift, false);
-      Emit(SHR);
+      code.out.EmitPush(row->shift, false);
+      code.out.Emit(SHR);
     }
     if (row->counted) {
-      Emit(row->output, {digits});
+      code.out.Emit(row->output, {digits});
     } else {
-      Emit(row->output);
+      code.out.Emit(row->output);
     }
     return true;
   }
@@ -154,7 +152,7 @@ bool CompilePositionReference(const char* word) {
 // The names are looked up by the key of the word, made as it is read in
 // upper case; the words that need their text are copied, as `CopyWord`
 // copies them.
-const char* CompileWord(const char* text) {
+const char* CompileWord(const CodeContext& code, const char* text) {
   // The key covers the whole word; a word longer than any name is no name,
   // and the word is cut where it is copied.
   WordKey key;
@@ -167,80 +165,76 @@ const char* CompileWord(const char* text) {
   int16_t value;
   const bool named = CodeWordHash.Find(key, &value);
   if (named && value < KEYWORD_VALUE_OFFSET) {
-    EmitLiteral(LIT_NAMED, static_cast<uint8_t>(value));
+    code.out.EmitLiteral(LIT_NAMED, static_cast<uint8_t>(value));
     return end;
   }
   char word[MAX_WORD_LENGTH + 1];
   // A byte list holds literal bytes only.
-  if (CurrentCommand->literals == LiteralSink::OUTPUT) {
+  if (code.out.LiteralsOnly()) {
     CopyWord(word, sizeof word, text);
-    UnknownCommand(word);
+    UnknownCommand(code, word);
   }
   if (named) {
-    ScanPtr = end;
-    CompileExpression();
-    EmitOperation(static_cast<Opcode>(value - KEYWORD_VALUE_OFFSET));
-    return ScanPtr;
+    code.in.SetScan(end);
+    CompileExpression(code.in, code.out);
+    code.out.EmitOperation(static_cast<Opcode>(value - KEYWORD_VALUE_OFFSET));
+    return code.in.Scan();
   }
   // DEC1 to DEC9.
   if (key.length == 4 && WORD_BYTES[static_cast<unsigned char>(text[0])] == 'D' &&
       WORD_BYTES[static_cast<unsigned char>(text[1])] == 'E' &&
       WORD_BYTES[static_cast<unsigned char>(text[2])] == 'C' && text[3] >= '1' && text[3] <= '9') {
-    ScanPtr = end;
-    CompileExpression();
-    Emit(OUT_DEC, {static_cast<uint8_t>(text[3] - '0')});
-    return ScanPtr;
+    code.in.SetScan(end);
+    CompileExpression(code.in, code.out);
+    code.out.Emit(OUT_DEC, {static_cast<uint8_t>(text[3] - '0')});
+    return code.in.Scan();
   }
   CopyWord(word, sizeof word, text);
   if (std::strncmp(word, "REP", 3) == 0) {
-    CompileRepetition(word + 3);
-  } else if (!CompilePositionReference(word)) {
-    UnknownCommand(word);
+    CompileRepetition(code, word + 3);
+  } else if (!CompilePositionReference(code, word)) {
+    UnknownCommand(code, word);
   }
   return end;
 }
 
-const char* CompileItem(const char* text) {
+const char* CompileItem(const CodeContext& code, const char* text) {
   const char c = *text;
-  if (c == '"') return CompileString(text);
-  if (c == '\'') return CompileQuoted(text);
-  if (IsDigit(c)) return CompileNumber(text);
-  if (c == '^') return CompileControl(text);
-  return CompileWord(text);
+  if (c == '"') return CompileString(code, text);
+  if (c == '\'') return CompileQuoted(code, text);
+  if (IsDigit(c)) return CompileNumber(code, text);
+  if (c == '^') return CompileControl(code, text);
+  return CompileWord(code, text);
 }
 
 // Compiles the items from `text` to the end of the sequence's last line,
 // and returns where they end.
-const char* CompileItems(const char* text) {
+const char* CompileItems(const CodeContext& code, const char* text) {
   for (;;) {
     text = SkipBlanks(text);
     if (*text == '\0') return text;
     if (text[0] == '\\' && text[1] == '\0') {
       // The items go on at the start of the next line, if there is one.
-      bool more = ReadLine();
-      text = LineBuf.c_str() + (more ? 0 : LineBuf.size());
+      const bool more = code.in.ReadLine();
+      text = code.in.Line().c_str() + (more ? 0 : code.in.Line().size());
       continue;
     }
-    text = CompileItem(text);
+    text = CompileItem(code, text);
     // Most items end in a blank, which the next item's search steps over.
     if (*text == ' ') {
       ++text;
     } else if (!IsItemEnd(*text)) {
-      LineError("Missing delimiter");
+      code.in.Error("Missing delimiter");
     }
   }
 }
 
 }  // namespace
 
-void CompileCodeSequence(PoolRef* ref) {
-  CodeBegin(ref);
-  {
-    // The items' bytes go straight into the room that the pool has.
-    EmitRoomScope room;
-    ScanPtr = CompileItems(ScanPtr);
-  }
-  CodeEnd(ref);
+void CompileCodeSequence(const CodeContext& code, PoolRef* ref) {
+  code.out.Begin(ref);
+  code.in.SetScan(CompileItems(code, code.in.Scan()));
+  code.out.End(ref);
 }
 
 size_t CopyWord(char* dest, size_t size, const char* source) {
@@ -261,28 +255,28 @@ bool MatchRefName(const char* word, const char* name) {
   return next == '+' || next == '-' || next == '*';
 }
 
-const char* EmitImplicitPush(const char* after_name) {
-  if (ImplicitParam == 0) Fatal(STATUS_INPUT_ERROR, "No parameter available here");
-  Emit(PUSH_PARAM, {static_cast<uint8_t>(ImplicitParam)});
+const char* EmitImplicitPush(const CodeContext& code, const char* after_name) {
+  if (code.implicitParam == 0) Fail(STATUS_INPUT_ERROR, "No parameter available here");
+  code.out.Emit(PUSH_PARAM, {static_cast<uint8_t>(code.implicitParam)});
   if (*after_name != '*') return after_name;
   const char* sign = after_name + 1;
   uint64_t factor = ScanDigits(sign, 10, LARGEST_FACTOR);
   if ((*sign != '+' && *sign != '-') || factor < SMALLEST_FACTOR || factor > LARGEST_FACTOR) {
-    LineError("Invalid factor");
+    code.in.Error("Invalid factor");
   }
-  EmitPush(static_cast<uint32_t>(factor), false);
-  Emit(MUL);
+  code.out.EmitPush(static_cast<uint32_t>(factor), false);
+  code.out.Emit(MUL);
   return sign;
 }
 
-void EmitOffset(const char* sign, uint32_t largest) {
-  if (*sign != '+' && *sign != '-') LineError("Invalid offset");
+void EmitOffset(const CodeContext& code, const char* sign, uint32_t largest) {
+  if (*sign != '+' && *sign != '-') code.in.Error("Invalid offset");
   const char* end = sign + 1;
   uint64_t offset = ScanDigits(end, 10, largest);
-  if (offset > largest || *end != '\0') LineError("Invalid offset");
+  if (offset > largest || *end != '\0') code.in.Error("Invalid offset");
   if (offset == 0) return;
-  EmitPush(static_cast<uint32_t>(offset), false);
-  Emit(*sign == '+' ? ADD : SUB);
+  code.out.EmitPush(static_cast<uint32_t>(offset), false);
+  code.out.Emit(*sign == '+' ? ADD : SUB);
 }
 
 }  // namespace pincomp

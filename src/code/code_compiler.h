@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "code/code_emitter.h"
+#include "driver/line_reader.h"
 #include "model/pool.h"
 
 namespace pincomp {
@@ -11,10 +13,20 @@ namespace pincomp {
 /// Words of a code sequence are cut to this many characters.
 inline constexpr size_t MAX_WORD_LENGTH = 99;
 
-/// Compiles the items from `ScanPtr` to the end of the line (and of its
-/// continuation lines) into the pool, ends them with END and fills `ref`
-/// (none for a byte list). Leaves `ScanPtr` at the end of the last line.
-void CompileCodeSequence(PoolRef* ref);
+/// What the compiler of one code sequence works with: the lines that hold
+/// its text (with the read position), where its bytes go, and the parameter
+/// (1 to 16) to which its position references refer, 0 for none.
+struct CodeContext {
+  LineReader& in;
+  CodeEmitter& out;
+  int implicitParam;
+};
+
+/// Compiles the items from the read position to the end of the line (and
+/// of its continuation lines) through the emitter, ends them with END and
+/// fills `ref` (none for a byte list). Leaves the read position at the end
+/// of the last line.
+void CompileCodeSequence(const CodeContext& code, PoolRef* ref);
 
 /// Copies the word at `source` (up to a blank, a tab or the end, at most
 /// size - 1 characters) into `dest`, upper-cased; returns its length.
@@ -25,11 +37,11 @@ bool MatchRefName(const char* word, const char* name);
 
 /// Emits the push of the implicit parameter and, when `after_name` begins
 /// with '*', its factor; returns where the offset's sign stands.
-const char* EmitImplicitPush(const char* after_name);
+const char* EmitImplicitPush(const CodeContext& code, const char* after_name);
 
 /// Emits the offset of a position reference, whose sign is at `sign` and
 /// whose digits (0 to `largest`) fill the rest of the word.
-void EmitOffset(const char* sign, uint32_t largest);
+void EmitOffset(const CodeContext& code, const char* sign, uint32_t largest);
 
 }  // namespace pincomp
 

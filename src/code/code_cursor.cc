@@ -4,12 +4,10 @@
 
 namespace pincomp {
 
-CodeCursor CodePtr;
-uint16_t PendingFactor = 1;
-
-CodeCursor CodeCursor::InPool(PoolRef ref) {
-  PoolEntry(ref);  // checks that the entry lies in the pool
+CodeCursor CodeCursor::InPool(const Pool& pool, PoolRef ref) {
+  PoolEntry(pool, ref);  // checks that the entry lies in the pool
   CodeCursor cursor;
+  cursor.pool_ = &pool;
   cursor.begin_ = ref.offset;
   cursor.size_ = ref.length;
   return cursor;

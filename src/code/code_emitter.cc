@@ -3,36 +3,82 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "code/vocabulary.h"
-#include "driver/diagnostics.h"
-#include "model/pool.h"
-
 namespace pincomp {
 namespace {
 
 // Bytes of text that one string instruction holds.
 constexpr size_t LARGEST_STRING_ITEM = 255;
 
-// The instruction set row of `opcode`, checked to take `operands` bytes.
-void CheckOperands(Opcode opcode, size_t operands) {
-  const InstructionInfo* info = FindInstruction(ByteOf(opcode));
-  if (info == nullptr || info->operandBytes != operands) InternalError(8);
-}
-
 }  // namespace
 
-void EmitString(std::string_view bytes) {
-  CheckOperands(Opcode::LIT_STRING, 1);
+void CodeEmitter::OpenRoom() {
+  if (pool_ == nullptr) return;
+  start_ = next_ = pool_->RoomBegin();
+  end_ = pool_->RoomEnd();
+}
+
+void CodeEmitter::CloseRoom() {
+  const auto taken = static_cast<uint16_t>(next_ - start_);
+  if (pool_ != nullptr && taken != 0) {
+    pool_->Took(taken);
+    count_ = static_cast<uint16_t>(count_ + taken);
+  }
+  start_ = next_ = end_ = nullptr;
+}
+
+void CodeEmitter::Begin(PoolRef* ref) {
+  CloseRoom();
+  if (ref != nullptr) *ref = {0, pool_ != nullptr ? pool_->Used() : uint16_t{0}};
+  count_ = 0;
+  OpenRoom();
+}
+
+void CodeEmitter::End(PoolRef* ref) {
+  EmitOperation(Opcode::END);
+  CloseRoom();
+  if (ref != nullptr) ref->length = count_;
+}
+
+void CodeEmitter::Beyond(const uint8_t* bytes, uint16_t count, const uint8_t* data,
+                         uint16_t dataCount) {
+  // Where literal bytes go to an output, the instruction is dropped.
+  if (literals_ != nullptr) {
+    for (uint16_t i = 0; i < dataCount; ++i) literals_->PutByte(data[i]);
+    return;
+  }
+  CloseRoom();
+  const auto append = [this](uint8_t byte) {
+    pool_->Append(&byte, 1);
+    ++count_;
+  };
+  std::for_each(bytes, bytes + count, append);
+  std::for_each(data, data + dataCount, append);
+  OpenRoom();
+}
+
+void CodeEmitter::EmitString(std::string_view bytes) {
+  const InstructionInfo* info = FindInstruction(ByteOf(Opcode::LIT_STRING));
+  if (info == nullptr || info->operandBytes != 1) InternalError(8);
   size_t done = 0;
   do {
-    size_t part = std::min(bytes.size() - done, LARGEST_STRING_ITEM);
+    const size_t part = std::min(bytes.size() - done, LARGEST_STRING_ITEM);
     const uint8_t head[2] = {ByteOf(Opcode::LIT_STRING), static_cast<uint8_t>(part)};
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data() + done);
-    if (!TakeEmitRoom(head, 2, data, part)) {
-      EmitBeyondRoom(head, 2, data, static_cast<uint16_t>(part));
+    if (static_cast<size_t>(end_ - next_) >= 2 + part) {
+      std::memcpy(next_, head, 2);
+      std::memcpy(next_ + 2, data, part);
+      next_ += 2 + part;
+    } else {
+      Beyond(head, 2, data, static_cast<uint16_t>(part));
     }
     done += part;
   } while (done < bytes.size());
+}
+
+void CodeEmitter::EmitInstruction(std::span<const uint8_t> instruction) {
+  if (!Take(instruction.data(), instruction.size())) {
+    Beyond(instruction.data(), static_cast<uint16_t>(instruction.size()));
+  }
 }
 
 }  // namespace pincomp

@@ -8,11 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "code/code_cursor.h"
 #include "code/expression_printer.h"
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
-#include "driver/command_line.h"
 #include "driver/diagnostics.h"
 #include "driver/format.h"
 #include "driver/text_writer.h"
@@ -22,7 +20,7 @@ namespace pincomp {
 namespace {
 
 [[noreturn]] void InvalidItem() {
-  Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 1)");
+  Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 1)");
 }
 
 int16_t SignedWord(std::span<const uint8_t> bytes) {
@@ -31,7 +29,8 @@ int16_t SignedWord(std::span<const uint8_t> bytes) {
 
 // An old position reference: its name, the factor that an OLD_FACTOR before
 // it set, and its offset, which always carries a sign (L+0, D4*10-1).
-void PrintPositionReference(Opcode op, std::span<const uint8_t> operands) {
+void PrintPositionReference(TextWriter& out, Opcode op, std::span<const uint8_t> operands,
+                            uint16_t& pendingFactor) {
   const uint8_t digits = op == Opcode::OLD_DEC ? operands[0] : 0;
   const std::span<const uint8_t> offset = op == Opcode::OLD_DEC ? operands.subspan(1) : operands;
   const PositionReference* reference = FindReferenceByOld(op);
@@ -40,11 +39,11 @@ void PrintPositionReference(Opcode op, std::span<const uint8_t> operands) {
   const std::string name =
       reference->counted ? Format("%s%d", reference->name, digits) : reference->name;
   const long value = offset.size() == 1 ? static_cast<int8_t>(offset[0]) : SignedWord(offset);
-  if (PendingFactor == 1) {
-    PutText("%s%+ld", name.c_str(), value);
+  if (pendingFactor == 1) {
+    out.PutText("%s%+ld", name.c_str(), value);
   } else {
-    PutText("%s*%d%+ld", name.c_str(), PendingFactor, value);
-    PendingFactor = 1;
+    out.PutText("%s*%d%+ld", name.c_str(), pendingFactor, value);
+    pendingFactor = 1;
   }
 }
 
@@ -120,183 +119,181 @@ constexpr ShortTexts REPEAT_TEXTS = MakeTexts([](char* at, uint8_t byte) {
   return PutDecimal(at, byte + 1u);
 });
 
-// The texts of named literals: the first name of each byte in the
-// vocabulary, and a byte without one in hex. Made once from the vocabulary
-// (which is no constant of the build); a name too long for its room is
-// marked with size 0 and written from the vocabulary.
-const ShortTexts& NamedTexts() {
-  static const ShortTexts texts = [] {
-    ShortTexts named = HEX_TEXTS;
-    bool taken[256] = {};
-    for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
-      if (row->value < 0 || row->value > 255 || taken[row->value]) continue;
-      taken[row->value] = true;
-      const std::string_view name = row->name;
-      ShortText& text = named[row->value];
-      text = {};
-      if (name.size() <= sizeof text.text) {
-        name.copy(text.text, name.size());
-        text.size = static_cast<uint8_t>(name.size());
-      }
-      text.apart = text.size == 0 || name.find('\n') != std::string_view::npos;
+// The texts of named literals: the first name of each byte among the
+// control-character names, and a byte without one in hex; a name too long
+// for its room is marked with size 0 and written from the vocabulary.
+constexpr ShortTexts NAMED_TEXTS = [] {
+  ShortTexts named = HEX_TEXTS;
+  bool taken[256] = {};
+  for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
+    if (row->value < 0 || row->value > 255 || taken[row->value]) continue;
+    taken[row->value] = true;
+    const std::string_view name = row->name;
+    ShortText& text = named[row->value];
+    text = {};
+    if (name.size() <= sizeof text.text) {
+      name.copy(text.text, name.size());
+      text.size = static_cast<uint8_t>(name.size());
     }
-    return named;
-  }();
-  return texts;
-}
+    text.apart = text.size == 0 || name.find('\n') != std::string_view::npos;
+  }
+  return named;
+}();
 
-// The opcodes whose item is one of 256 texts by their one operand byte: the
-// one-byte literals and the repeat count.
-constexpr Opcode SHORT_ITEMS[] = {Opcode::REP,     Opcode::LIT_QUOTED, Opcode::LIT_NAMED,
-                                  Opcode::LIT_DEC, Opcode::LIT_HEX,    Opcode::LIT_OCT,
-                                  Opcode::LIT_CTRL};
+// The opcodes whose item is one of 256 texts by their one operand byte (the
+// one-byte literals and the repeat count), each with its texts.
+struct ShortItem {
+  Opcode opcode;
+  const ShortTexts& texts;
+};
+constexpr ShortItem SHORT_ITEMS[] = {
+    {Opcode::REP, REPEAT_TEXTS},       {Opcode::LIT_QUOTED, QUOTED_TEXTS},
+    {Opcode::LIT_NAMED, NAMED_TEXTS},  {Opcode::LIT_DEC, DECIMAL_TEXTS},
+    {Opcode::LIT_HEX, HEX_TEXTS},      {Opcode::LIT_OCT, OCTAL_TEXTS},
+    {Opcode::LIT_CTRL, CONTROL_TEXTS},
+};
 static_assert(std::ranges::all_of(SHORT_ITEMS,
-                                  [](Opcode op) { return ShapeOf(ByteOf(op)).length == 2; }),
+                                  [](const ShortItem& item) {
+                                    return ShapeOf(ByteOf(item.opcode)).length == 2;
+                                  }),
               "a short item is its opcode and one operand byte");
 
-// The texts of an opcode of `SHORT_ITEMS`; null for any other. (A switch,
-// not a table of addresses, which the loader would have to fix at every
+// The row of `SHORT_ITEMS` of each opcode byte, or -1. (Rows, not the
+// addresses of the texts, which the loader would have to fix at every
 // start.)
-const ShortTexts* ShortTextsOf(Opcode op) {
-  switch (op) {
-    case Opcode::REP:
-      return &REPEAT_TEXTS;
-    case Opcode::LIT_QUOTED:
-      return &QUOTED_TEXTS;
-    case Opcode::LIT_NAMED:
-      return &NamedTexts();
-    case Opcode::LIT_DEC:
-      return &DECIMAL_TEXTS;
-    case Opcode::LIT_HEX:
-      return &HEX_TEXTS;
-    case Opcode::LIT_OCT:
-      return &OCTAL_TEXTS;
-    case Opcode::LIT_CTRL:
-      return &CONTROL_TEXTS;
-    default:
-      return nullptr;
+constexpr std::array<int8_t, 256> SHORT_ITEM_OF_OPCODE = [] {
+  std::array<int8_t, 256> rows{};
+  rows.fill(-1);
+  for (size_t row = 0; row < std::size(SHORT_ITEMS); ++row) {
+    rows[ByteOf(SHORT_ITEMS[row].opcode)] = static_cast<int8_t>(row);
   }
-}
+  return rows;
+}();
 
-// The texts of each opcode of `SHORT_ITEMS` by its byte; null for any other
-// opcode. Made once, with the named literals.
-const std::array<const ShortTexts*, 256>& TextsByOpcode() {
-  static const std::array<const ShortTexts*, 256> texts = [] {
-    std::array<const ShortTexts*, 256> by_opcode{};
-    for (Opcode op : SHORT_ITEMS) by_opcode[ByteOf(op)] = ShortTextsOf(op);
-    return by_opcode;
-  }();
-  return texts;
-}
+// Writes the items of one sequence through a sink that holds the writer's
+// state; an error hands it back as the sink goes, with what was written
+// before it.
+class SequencePrinter {
+ public:
+  SequencePrinter(TextWriter& out, bool wrap) : out_(out, wrap) {}
 
-// The item of the string literal whose operands are `operands`, made at
-// `item` (of 257 bytes): the bytes that its length operand counts, as they
-// are, zero bytes too, in quotes. A string holds no escapes.
-std::string_view StringItem(char* item, std::span<const uint8_t> operands) {
-  const uint8_t count = operands[0];
-  item[0] = '"';
-  std::memcpy(item + 1, operands.data() + 1, count);
-  item[1 + count] = '"';
-  return {item, size_t{count} + 2};
-}
+  // Every item but the first (and the first after a factor) comes after a
+  // blank.
+  void Separate() {
+    if (firstItem_) {
+      firstItem_ = false;
+    } else {
+      out_.BlankBefore();
+    }
+  }
+
+  void ShortItem(const ShortTexts& texts, uint8_t byte) {
+    Separate();
+    const ShortText& text = texts[byte];
+    if (!text.apart) {
+      out_.ShortWord(text.text, text.size);
+    } else if (text.size != 0) {
+      out_.Item({text.text, text.size});
+    } else {
+      out_.Item(NameOf(byte, ControlCharNames));
+    }
+  }
+
+  // A run, which checks its own bytes, is one item, however long; returns
+  // where it ends.
+  size_t Run(std::span<const uint8_t> code, size_t position) {
+    Separate();
+    const std::string_view run = expressions_.Print(code, position);
+    if (expressions_.HoldsLineEnd()) {
+      out_.Item(run);
+    } else {
+      out_.Word(run);
+    }
+    return position;
+  }
+
+  // Any other item, whole with its `operands`.
+  void OtherItem(OpcodeClass kind, Opcode op, std::span<const uint8_t> operands) {
+    switch (kind) {
+      case OpcodeClass::POSITION:
+        Separate();
+        out_.Apart([this, op, operands] {
+          PrintPositionReference(out_.Writer(), op, operands, pendingFactor_);
+        });
+        return;
+      case OpcodeClass::FACTOR:
+        // Not an item: it writes nothing, and the item after it is
+        // separated from the one before it by the blank already pending.
+        Separate();
+        pendingFactor_ = operands[0];
+        firstItem_ = true;
+        return;
+      case OpcodeClass::LITERAL:
+        // The one literal that is no short item.
+        if (op == Opcode::LIT_STRING) return StringItem(operands);
+        break;
+      default:  // operators and outputs stand only inside a run
+        break;
+    }
+    InvalidItem();
+  }
+
+ private:
+  // The bytes that a string's length operand counts, as they are, zero
+  // bytes too, in quotes (a string holds no escapes). A damaged string may
+  // hold a line end.
+  void StringItem(std::span<const uint8_t> operands) {
+    Separate();
+    const uint8_t count = operands[0];
+    stringItem_[0] = '"';
+    std::memcpy(stringItem_ + 1, operands.data() + 1, count);
+    stringItem_[1 + count] = '"';
+    const std::string_view item(stringItem_, size_t{count} + 2);
+    if (std::memchr(item.data() + 1, '\n', count) == nullptr) {
+      out_.Word(item);
+    } else {
+      out_.Item(item);
+    }
+  }
+
+  ItemSink out_;
+  ExprPrinter expressions_;  // shared by the runs of the sequence
+  uint16_t pendingFactor_ = 1;
+  bool firstItem_ = true;
+  char stringItem_[1 + 255 + 1];
+};
 
 }  // namespace
 
-void PrintCode(bool mayWrap) {
-  PendingFactor = 1;
-  // The items go through a sink that holds the writer's state; an error
-  // hands it back as the sink goes, with what was written before it.
-  ItemSink out(mayWrap && !OldFormat);
-  // Nothing is appended to the pool while a sequence is printed: its bytes
-  // stay where they are, and the cursor moves once, onto the END.
-  const std::span<const uint8_t> code = CodePtr.Rest();
-  const std::array<const ShortTexts*, 256>& texts_by_opcode = TextsByOpcode();
+size_t PrintCode(TextWriter& out, std::span<const uint8_t> code, bool wrap) {
+  SequencePrinter printer(out, wrap);
   size_t position = 0;
-  ExprPrinter expressions;  // shared by the runs of the sequence
-  char string_item[1 + 255 + 1];
-  bool first_item = true;
-  // Every item but the first (and the first after a factor) comes after a
-  // blank.
-  const auto separate_item = [&first_item, &out] {
-    if (first_item) {
-      first_item = false;
-    } else {
-      out.BlankBefore();
-    }
-  };
   for (;;) {
     if (position >= code.size()) InvalidItem();
     const uint8_t opcode = code[position];
     // Most items are one-byte literals: their text is found by their two
     // bytes alone.
-    if (const ShortTexts* texts = texts_by_opcode[opcode]) {
+    if (const int item = SHORT_ITEM_OF_OPCODE[opcode]; item >= 0) {
       if (code.size() - position < 2) InvalidItem();
-      const uint8_t byte = code[position + 1];
+      printer.ShortItem(SHORT_ITEMS[item].texts, code[position + 1]);
       position += 2;
-      separate_item();
-      const ShortText& text = (*texts)[byte];
-      if (!text.apart) {
-        out.ShortWord(text.text, text.size);
-      } else if (text.size != 0) {
-        out.Item({text.text, text.size});
-      } else {
-        out.Item(NameOf(byte, ControlCharNames));
-      }
       continue;
     }
     const InstructionShape shape = ShapeOf(opcode);
     if (shape.kind == OpcodeClass::PUSH) {
-      // A run, which checks its own bytes, is one item, however long.
-      separate_item();
-      size_t end = position;  // apart, so that `position` stays in a register
-      const std::string_view run = expressions.Print(code, end);
-      position = end;
-      if (expressions.HoldsLineEnd()) {
-        out.Item(run);
-      } else {
-        out.Word(run);
-      }
+      position = printer.Run(code, position);
       continue;
     }
     if (shape.length == 0) InvalidItem();
-    if (shape.kind == OpcodeClass::END) break;
+    if (shape.kind == OpcodeClass::END) return position;
     // Any other item is whole before it is written, a string with the bytes
     // that its length operand counts.
-    const size_t rest = code.size() - position;
-    size_t length = shape.length;
-    if (opcode == ByteOf(Opcode::LIT_STRING) && rest >= length) length += code[position + 1];
-    if (rest < length) InvalidItem();
-    const std::span<const uint8_t> operands = code.subspan(position + 1, length - 1);
-    separate_item();
-    const Opcode op = static_cast<Opcode>(opcode);
+    const size_t length = InstructionLength(code, position);
+    if (length == 0) InvalidItem();
+    printer.OtherItem(shape.kind, static_cast<Opcode>(opcode),
+                      code.subspan(position + 1, length - 1));
     position += length;
-    switch (shape.kind) {
-      case OpcodeClass::POSITION:
-        out.Apart([op, operands] { PrintPositionReference(op, operands); });
-        break;
-      case OpcodeClass::FACTOR:
-        // Not an item: it writes nothing, and the item after it is
-        // separated from the one before it by the blank already pending.
-        PendingFactor = operands[0];
-        first_item = true;
-        break;
-      case OpcodeClass::LITERAL: {
-        // The one literal that is no short item. A damaged string may hold
-        // a line end.
-        if (op != Opcode::LIT_STRING) InvalidItem();
-        const std::string_view item = StringItem(string_item, operands);
-        if (std::memchr(item.data() + 1, '\n', operands[0]) == nullptr) {
-          out.Word(item);
-        } else {
-          out.Item(item);
-        }
-        break;
-      }
-      default:  // operators and outputs stand only inside a run
-        InvalidItem();
-    }
   }
-  CodePtr.Advance(position);
 }
 
 }  // namespace pincomp

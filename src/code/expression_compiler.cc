@@ -38,23 +38,23 @@ constexpr std::array<char, 256> NAME_CHARACTERS = [] {
 
 // The compilers below take the text where their operand begins and return
 // where it ends: the read position stays in a register while instructions
-// are emitted, and goes back to `ScanPtr` once, when the whole expression is
-// read.
+// are emitted, and goes back to the line reader once, when the whole
+// expression is read.
 
 // A number ends at the first character that is no digit of its base.
-const char* CompileNumber(const char* text) {
+const char* CompileNumber(LineReader& in, CodeEmitter& out, const char* text) {
   const bool hex = text[0] == '0' && text[1] == 'x';
   if (hex) text += 2;
   const uint64_t largest = hex ? LARGEST_HEX : LARGEST_DECIMAL;
   const uint64_t value =
       hex ? ScanDigits(text, 16, LARGEST_HEX) : ScanDigits(text, 10, LARGEST_DECIMAL);
-  if (value > largest) LineError("Invalid number");
-  EmitPush(static_cast<uint32_t>(value), hex);
+  if (value > largest) in.Error("Invalid number");
+  out.EmitPush(static_cast<uint32_t>(value), hex);
   return text;
 }
 
 // The name is looked up by its key, made as it is read in upper case.
-const char* CompileName(const char* text) {
+const char* CompileName(LineReader& in, CodeEmitter& out, const char* text) {
   // The key covers every name character that follows: a name longer than
   // the longest that is read (or than any operand's) is no operand.
   WordKey key;
@@ -63,8 +63,8 @@ const char* CompileName(const char* text) {
   }
   static_assert(WordKey::LONGEST < MAX_OPERAND_NAME_LENGTH);
   int16_t parameter;
-  if (!OperandNameHash.Find(key, &parameter)) LineError("Invalid operand");
-  Emit(PUSH_PARAM, {static_cast<uint8_t>(parameter)});
+  if (!OperandNameHash.Find(key, &parameter)) in.Error("Invalid operand");
+  out.Emit(PUSH_PARAM, {static_cast<uint8_t>(parameter)});
   return text + key.length;
 }
 
@@ -80,7 +80,7 @@ struct OpenOperand {
 // Compiles one operand at `text` and returns where it ends. The operands
 // that are open around the one being read stand in a stack of their own,
 // not in the machine's, which bounds the nesting.
-const char* CompileOperand(const char* text) {
+const char* CompileOperand(LineReader& in, CodeEmitter& out, const char* text) {
   std::array<OpenOperand, MAX_EXPRESSION_DEPTH> open;
   size_t depth = 0;
   for (;;) {
@@ -89,27 +89,27 @@ const char* CompileOperand(const char* text) {
     // Most operands begin with a character of a name (a number's digits
     // are such characters too), which no operator or group begins with.
     if (NAME_CHARACTERS[static_cast<unsigned char>(c)] == '\0') {
-      if (c == '\0') LineError("Missing operand");
+      if (c == '\0') in.Error("Missing operand");
       const OperatorRow* prefix = PrefixOperatorOf[static_cast<unsigned char>(c)];
       if (prefix != nullptr || c == '(') {
-        if (depth >= MAX_EXPRESSION_DEPTH) LineError("Expression nested too deeply");
+        if (depth >= MAX_EXPRESSION_DEPTH) in.Error("Expression nested too deeply");
         open[depth++] = {prefix, prefix == nullptr};
         ++text;
         continue;
       }
     }
-    text = c >= '0' && c <= '9' ? CompileNumber(text) : CompileName(text);
+    text = c >= '0' && c <= '9' ? CompileNumber(in, out, text) : CompileName(in, out, text);
     // The operand is complete, and so is every open operand that it
     // completes, up to a group that goes on.
     for (;;) {
       if (depth == 0) return text;
       OpenOperand& around = open[depth - 1];
       if (!around.group) {
-        EmitOperation(around.row->opcode);
+        out.EmitOperation(around.row->opcode);
         --depth;
         continue;
       }
-      if (around.row != nullptr) EmitOperation(around.row->opcode);
+      if (around.row != nullptr) out.EmitOperation(around.row->opcode);
       text = SkipBlanks(text);
       if (*text == ')') {
         ++text;
@@ -121,11 +121,11 @@ const char* CompileOperand(const char* text) {
       size_t length = 1;
       const OperatorRow* op = ShortGroupOperatorOf[static_cast<unsigned char>(*text)];
       if (op == nullptr) op = MatchGroupOperator(text, &length);
-      if (op == nullptr) LineError("Invalid operator or missing `)'");
+      if (op == nullptr) in.Error("Invalid operator or missing `)'");
       text += length;
-      if (around.row != nullptr && op != around.row) LineError("Wrong operator or missing `)'");
+      if (around.row != nullptr && op != around.row) in.Error("Wrong operator or missing `)'");
       if (around.row != nullptr && around.row->use == OperatorUse::PAIR) {
-        LineError("Parentheses required");
+        in.Error("Parentheses required");
       }
       around.row = op;
       break;
@@ -135,8 +135,8 @@ const char* CompileOperand(const char* text) {
 
 }  // namespace
 
-void CompileExpression() {
-  ScanPtr = CompileOperand(ScanPtr);
+void CompileExpression(LineReader& in, CodeEmitter& out) {
+  in.SetScan(CompileOperand(in, out, in.Scan()));
 }
 
 }  // namespace pincomp

@@ -3,6 +3,9 @@
 
 #include <cstddef>
 
+#include "code/code_emitter.h"
+#include "driver/line_reader.h"
+
 namespace pincomp {
 
 /// Parenthesised groups and unary operators nest at most this deep.
@@ -11,9 +14,9 @@ inline constexpr int MAX_EXPRESSION_DEPTH = 1000;
 /// An operand name is read up to this many characters.
 inline constexpr size_t MAX_OPERAND_NAME_LENGTH = 19;
 
-/// Compiles one operand at `ScanPtr` into the current code sequence and
-/// leaves `ScanPtr` directly after it.
-void CompileExpression();
+/// Compiles one operand at the read position of `in` through `out` and
+/// leaves the read position directly after it.
+void CompileExpression(LineReader& in, CodeEmitter& out);
 
 }  // namespace pincomp
 

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "code/code_cursor.h"
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
 #include "driver/case_map.h"
@@ -23,7 +22,7 @@ namespace pincomp {
 namespace {
 
 [[noreturn]] void InvalidRun() {
-  Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 4)");
+  Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 4)");
 }
 
 // The longest text of a constant: "-2147483648" or "0x" and eight digits.
@@ -101,62 +100,64 @@ char* PutConstant(char* text, ConstantForm form, uint32_t value) {
 constexpr size_t PADDED_NAME = 16;
 constexpr size_t PADDED_KEYWORD = 8;
 
-// The words of runs by byte, made once from the vocabulary: every operand,
-// operation and output of every run looks one up. A byte without a word has
-// a view without data.
-class RunWords {
- public:
-  RunWords() {
-    for (int byte = 0; byte < 256; ++byte) {
-      if (const char* name = NameOf(byte, OperandNames)) {
-        lowerNames_[byte] = name;
-        StrLower(lowerNames_[byte].data());
-        parameters[byte] = lowerNames_[byte];
-        parameters[byte].copy(paddedNames[byte].data(), PADDED_NAME);
-      }
-      if (const OperatorRow* row = FindOperator(static_cast<Opcode>(byte))) {
-        operators[byte] = row->text;
-        uses[byte] = row->use;
-      }
-      if (const char* keyword = NameOf(byte, OutputKeywords)) {
-        outputs[byte] = keyword;
-        paddedKeywords[byte].fill(' ');
-        if (outputs[byte].size() <= PADDED_KEYWORD) {
-          outputs[byte].copy(paddedKeywords[byte].end() - outputs[byte].size(), PADDED_KEYWORD);
-        }
-      }
-    }
-    // The first width whose push is the opcode, in hex before decimal.
-    for (const PushWidth& width : PushWidths) {
-      ConstantForm& hex = constants[ByteOf(width.hex)];
-      if (hex == ConstantForm::NONE) hex = ConstantForm::HEX;
-      ConstantForm& decimal = constants[ByteOf(width.decimal)];
-      if (decimal == ConstantForm::NONE) {
-        decimal = width.bytes == 4 ? ConstantForm::SIGNED : ConstantForm::DECIMAL;
-      }
-    }
-  }
-  RunWords(const RunWords&) = delete;
-  RunWords& operator=(const RunWords&) = delete;
-
-  std::array<std::string_view, 256> parameters{};  // by number, in lower case
-  std::array<std::string_view, 256> operators{};   // the first row of each opcode
-  std::array<OperatorUse, 256> uses{};
-  std::array<std::string_view, 256> outputs{};
-  // The names and keywords that fit, padded so that each moves as one
-  // piece: a name at the start of its room, a keyword at the end of its.
-  std::array<std::array<char, PADDED_NAME>, 256> paddedNames{};
-  std::array<std::array<char, PADDED_KEYWORD>, 256> paddedKeywords{};
-  std::array<ConstantForm, 256> constants{};  // by push opcode
-
- private:
-  std::array<std::string, 256> lowerNames_;  // what `parameters` shows
+// A word of a run, padded so that it moves as one piece: a name at the
+// start of its room, a keyword at the end of its.
+template <size_t ROOM>
+struct PaddedWord {
+  std::array<char, ROOM> text{};
+  uint8_t size = 0;  // 0: the byte has no word
+  std::string_view View() const { return {text.data(), size}; }
 };
 
-const RunWords& Words() {
-  static const RunWords words;
+// The words of runs by byte, made from the vocabulary when the program is
+// built: every operand, operation and output of every run looks one up.
+struct RunWords {
+  std::array<PaddedWord<PADDED_NAME>, 256> parameters{};  // by number, in lower case
+  std::array<PaddedWord<2>, 256> operators{};             // the first row of each opcode
+  std::array<OperatorUse, 256> uses{};
+  std::array<PaddedWord<PADDED_KEYWORD>, 256> outputs{};  // padded with blanks in front
+  std::array<ConstantForm, 256> constants{};              // by push opcode
+};
+
+constexpr RunWords RUN_WORDS = [] {
+  RunWords words{};
+  for (const NameTableRow* row = OperandNames; row->name != nullptr; ++row) {
+    const std::string_view name = row->name;
+    if (name.size() > PADDED_NAME) throw "an operand name too long for its room";
+    auto& word = words.parameters[static_cast<uint8_t>(row->value)];
+    if (word.size != 0) continue;  // the first row of a number wins
+    for (size_t i = 0; i < name.size(); ++i) word.text[i] = AsciiLower(name[i]);
+    word.size = static_cast<uint8_t>(name.size());
+  }
+  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
+    const std::string_view text = row->text;
+    if (text.size() > 2) throw "an operator too long for its room";
+    auto& word = words.operators[ByteOf(row->opcode)];
+    if (word.size != 0) continue;
+    text.copy(word.text.data(), text.size());
+    word.size = static_cast<uint8_t>(text.size());
+    words.uses[ByteOf(row->opcode)] = row->use;
+  }
+  for (const NameTableRow* row = OutputKeywords; row->name != nullptr; ++row) {
+    const std::string_view keyword = row->name;
+    if (keyword.size() > PADDED_KEYWORD) throw "an output keyword too long for its room";
+    auto& word = words.outputs[static_cast<uint8_t>(row->value)];
+    if (word.size != 0) continue;
+    word.text.fill(' ');
+    keyword.copy(word.text.data() + PADDED_KEYWORD - keyword.size(), keyword.size());
+    word.size = static_cast<uint8_t>(keyword.size());
+  }
+  // The first width whose push is the opcode, in hex before decimal.
+  for (const PushWidth& width : PushWidths) {
+    ConstantForm& hex = words.constants[ByteOf(width.hex)];
+    if (hex == ConstantForm::NONE) hex = ConstantForm::HEX;
+    ConstantForm& decimal = words.constants[ByteOf(width.decimal)];
+    if (decimal == ConstantForm::NONE) {
+      decimal = width.bytes == 4 ? ConstantForm::SIGNED : ConstantForm::DECIMAL;
+    }
+  }
   return words;
-}
+}();
 
 }  // namespace
 
@@ -169,176 +170,185 @@ char* ExprPrinter::Grow(size_t used, size_t count) {
   return text_.get();
 }
 
-std::string_view ExprPrinter::Print() {
-  const std::span<const uint8_t> code = CodePtr.Rest();
-  size_t position = 0;
-  const std::string_view text = Print(code, position);
-  CodePtr.Advance(position);
-  return text;
-}
+// The text of one run while it is printed: the operands that wait in the
+// run, each one's text a stretch of the text; the stretches follow each
+// other in the order of the stack, so that an operation joins the top two
+// where they stand. A right-nested expression keeps one operand per level
+// waiting. The texts begin after the keyword's room, whose last blank is
+// the one between the keyword and its operand. The run lives in the
+// printer's `Print` alone, so that its state can stay in registers while
+// its characters are written.
+struct ExprPrinter::Run {
+  explicit Run(ExprPrinter& owner)
+      : printer(owner),
+        text(owner.Reserve(0, KEYWORD_ROOM)),
+        capacity(owner.capacity_),
+        pending(owner.pending_.data()),
+        room(owner.pending_.size()) {
+    std::memset(text, ' ', KEYWORD_ROOM);
+  }
+
+  // Makes room for `count` more characters of text.
+  void Reserve(size_t count) {
+    if (capacity - size < count) {
+      text = printer.Grow(size, count);
+      capacity = printer.capacity_;
+    }
+  }
+
+  void Push(Opcode op, std::span<const uint8_t> operand) {
+    if (depth == room) {
+      printer.pending_.resize(2 * depth + 16);
+      pending = printer.pending_.data();
+      room = printer.pending_.size();
+    }
+    if (op == Opcode::PUSH_PARAM) {
+      const PaddedWord<PADDED_NAME>& name = RUN_WORDS.parameters[operand[0]];
+      if (name.size == 0) Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 3)");
+      Reserve(PADDED_NAME);
+      std::memcpy(text + size, name.text.data(), PADDED_NAME);
+      pending[depth++] = {size, Opcode::PUSH_PARAM};
+      size += name.size;
+      return;
+    }
+    // The operand is made by PUSH_L_DEC or PUSH_L_HEX, for any width.
+    const ConstantForm form = RUN_WORDS.constants[ByteOf(op)];
+    if (form == ConstantForm::NONE) InvalidRun();
+    Reserve(MAX_CONSTANT_TEXT);
+    const char* end = PutConstant(text + size, form, LittleEndian(operand));
+    pending[depth++] = {size, form == ConstantForm::HEX ? Opcode::PUSH_L_HEX : Opcode::PUSH_L_DEC};
+    size = end - text;
+  }
+
+  void Binary(Opcode op) {
+    if (depth < 2) InvalidRun();
+    const std::string_view symbol = RUN_WORDS.operators[ByteOf(op)].View();
+    if (symbol.empty()) InvalidRun();
+    const size_t right = pending[--depth].begin;
+    Operand& left = pending[depth - 1];
+    Reserve(symbol.size() + 2);
+    // Every operation stands in parentheses; a chaining operator that meets
+    // a left operand of its own kind extends that operand's group instead,
+    // in place of the group's closing parenthesis.
+    if (left.op == op && RUN_WORDS.uses[ByteOf(op)] == OperatorUse::CHAIN) {
+      MoveText(text + right - 1 + symbol.size(), text + right, size - right);
+      CopyText(text + right - 1, symbol);
+      size += symbol.size() - 1;
+    } else {
+      // "(" left symbol right ")", moving each stretch once.
+      const size_t begin = left.begin;
+      MoveText(text + right + 1 + symbol.size(), text + right, size - right);
+      CopyText(text + right + 1, symbol);
+      MoveText(text + begin + 1, text + begin, right - begin);
+      text[begin] = '(';
+      size += symbol.size() + 1;
+    }
+    text[size++] = ')';
+    left.op = op;
+  }
+
+  void Unary(Opcode op) {
+    if (depth == 0) InvalidRun();
+    const std::string_view symbol = RUN_WORDS.operators[ByteOf(op)].View();
+    Operand& top = pending[depth - 1];
+    const size_t begin = top.begin;
+    Reserve(symbol.size());
+    MoveText(text + begin + symbol.size(), text + begin, size - begin);
+    CopyText(text + begin, symbol);
+    size += symbol.size();
+    top.op = op;
+  }
+
+  // An output takes the top operand; only the output that takes the last
+  // one gives the run's text, its keyword before it: true, with the text in
+  // `result`.
+  bool Output(Opcode op, std::span<const uint8_t> operand, std::string_view* result) {
+    if (depth == 0) InvalidRun();
+    // The keyword of DEC is DEC and the character '0' + the digit count
+    // (DEC3 for 3), at the end of its padding as a short keyword. Only DEC
+    // has an operand.
+    PaddedWord<PADDED_KEYWORD> keyword = RUN_WORDS.outputs[ByteOf(op)];
+    if (op == Opcode::OUT_DEC) {
+      const char digits = static_cast<char>('0' + operand[0]);
+      keyword = {{' ', ' ', ' ', ' ', 'D', 'E', 'C', digits}, 4};
+    } else if (keyword.size == 0) {
+      InvalidRun();
+    }
+    if (--depth > 0) {
+      size = pending[depth].begin;
+      return false;
+    }
+    // Only a damaged digit count puts a line end into the text.
+    printer.lineEnd_ = keyword.text[PADDED_KEYWORD - 1] == '\n';
+    // The keyword ends where the blank before the operand begins.
+    std::memcpy(text + KEYWORD_ROOM - 1 - PADDED_KEYWORD, keyword.text.data(), PADDED_KEYWORD);
+    const size_t start = KEYWORD_ROOM - 1 - keyword.size;
+    *result = {text + start, size - start};
+    return true;
+  }
+
+  // At END, which stays where it is: the operands above the bottom one are
+  // popped from it, and the bottom one is the text of the run.
+  std::string_view Bottom() {
+    if (depth == 0) InvalidRun();
+    if (depth > 1) size = pending[1].begin;
+    return {text + KEYWORD_ROOM, size - KEYWORD_ROOM};
+  }
+
+  ExprPrinter& printer;
+  char* text;
+  size_t capacity;
+  size_t size = KEYWORD_ROOM;
+  Operand* pending;
+  size_t room;
+  size_t depth = 0;  // the operands waiting, at the start of `pending`
+};
 
 std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& position) {
-  // The operands that wait in the run, each one's text a stretch of the
-  // text; the stretches follow each other in the order of the stack, so
-  // that an operation joins the top two where they stand. A right-nested
-  // expression keeps one operand per level waiting.
-  // The texts begin after the keyword's room, whose last blank is the one
-  // between the keyword and its operand.
-  // The state of the run is kept in locals, which the writes of its
-  // characters cannot touch, and stored back when the run ends.
-  const RunWords& words = Words();
-  char* text = Reserve(0, KEYWORD_ROOM);
-  size_t capacity = capacity_;
-  std::memset(text, ' ', KEYWORD_ROOM);
-  size_t size = KEYWORD_ROOM;
-  // Makes room for `count` more characters of text.
-  const auto reserve = [&](size_t count) {
-    if (capacity - size < count) {
-      text = Grow(size, count);
-      capacity = capacity_;
-    }
-  };
-  size_t at = position;
-  Operand* pending = pending_.data();
-  size_t room = pending_.size();
-  size_t depth = 0;  // the operands waiting, at the start of `pending`
+  static_assert(PADDED_KEYWORD < KEYWORD_ROOM);
+  Run run(*this);
   lineEnd_ = false;
-  for (;;) {
+  for (size_t at = position;;) {
     if (at >= code.size()) InvalidRun();
     const InstructionShape shape = ShapeOf(code[at]);
     // A byte that is no opcode has length 0, and any item-level instruction
-    // (a string with its bytes too) fails below.
+    // (a string with its bytes too) fails below. An instruction's operands
+    // lie inside the sequence before they are read.
     const size_t length = shape.length;
     if (length == 0 || code.size() - at < length) InvalidRun();
     const std::span<const uint8_t> operand = code.subspan(at + 1, length - 1);
     const Opcode op = static_cast<Opcode>(code[at]);
+    std::string_view result;
     switch (shape.kind) {
-      case OpcodeClass::PUSH: {
-        at += length;
-        if (depth == room) {
-          pending_.resize(2 * depth + 16);
-          pending = pending_.data();
-          room = pending_.size();
-        }
-        if (op == Opcode::PUSH_PARAM) {
-          const std::string_view name = words.parameters[operand[0]];
-          if (name.data() == nullptr) Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 3)");
-          reserve(name.size() + PADDED_NAME);
-          if (name.size() <= PADDED_NAME) {
-            std::memcpy(text + size, words.paddedNames[operand[0]].data(), PADDED_NAME);
-          } else {
-            CopyText(text + size, name);
-          }
-          pending[depth++] = {size, Opcode::PUSH_PARAM};
-          size += name.size();
-        } else {
-          // The operand is made by PUSH_L_DEC or PUSH_L_HEX, for any width.
-          const ConstantForm form = words.constants[ByteOf(op)];
-          if (form == ConstantForm::NONE) InvalidRun();
-          reserve(MAX_CONSTANT_TEXT);
-          const char* end = PutConstant(text + size, form, LittleEndian(operand));
-          pending[depth++] = {size,
-                              form == ConstantForm::HEX ? Opcode::PUSH_L_HEX : Opcode::PUSH_L_DEC};
-          size = end - text;
+      case OpcodeClass::PUSH:
+        run.Push(op, operand);
+        break;
+      case OpcodeClass::BINARY:
+        run.Binary(op);
+        break;
+      case OpcodeClass::UNARY:
+        run.Unary(op);
+        break;
+      case OpcodeClass::OUTPUT:
+        if (run.Output(op, operand, &result)) {
+          position = at + length;
+          return result;
         }
         break;
-      }
-      case OpcodeClass::BINARY: {
-        at += length;
-        if (depth < 2) InvalidRun();
-        const std::string_view symbol = words.operators[ByteOf(op)];
-        if (symbol.data() == nullptr) InvalidRun();
-        const size_t right = pending[--depth].begin;
-        Operand& left = pending[depth - 1];
-        reserve(symbol.size() + 2);
-        // Every operation stands in parentheses; a chaining operator that
-        // meets a left operand of its own kind extends that operand's group
-        // instead, in place of the group's closing parenthesis.
-        if (left.op == op && words.uses[ByteOf(op)] == OperatorUse::CHAIN) {
-          MoveText(text + right - 1 + symbol.size(), text + right, size - right);
-          CopyText(text + right - 1, symbol);
-          size += symbol.size() - 1;
-        } else {
-          // "(" left symbol right ")", moving each stretch once.
-          const size_t begin = left.begin;
-          MoveText(text + right + 1 + symbol.size(), text + right, size - right);
-          CopyText(text + right + 1, symbol);
-          MoveText(text + begin + 1, text + begin, right - begin);
-          text[begin] = '(';
-          size += symbol.size() + 1;
-        }
-        text[size++] = ')';
-        left.op = op;
-        break;
-      }
-      case OpcodeClass::UNARY: {
-        at += length;
-        if (depth == 0) InvalidRun();
-        const std::string_view symbol = words.operators[ByteOf(op)];
-        Operand& top = pending[depth - 1];
-        const size_t begin = top.begin;
-        reserve(symbol.size());
-        MoveText(text + begin + symbol.size(), text + begin, size - begin);
-        CopyText(text + begin, symbol);
-        size += symbol.size();
-        top.op = op;
-        break;
-      }
-      case OpcodeClass::OUTPUT: {
-        at += length;
-        if (depth == 0) InvalidRun();
-        // The keyword of DEC is DEC and the character '0' + the digit count
-        // (DEC3 for 3), at the end of its padding as a short keyword.
-        const char digits = static_cast<char>('0' + operand[0]);
-        const char dec[PADDED_KEYWORD] = {' ', ' ', ' ', ' ', 'D', 'E', 'C', digits};
-        std::string_view keyword = words.outputs[ByteOf(op)];
-        const char* padded = words.paddedKeywords[ByteOf(op)].data();
-        if (op == Opcode::OUT_DEC) {
-          keyword = {dec + PADDED_KEYWORD - 4, 4};
-          padded = dec;
-        } else if (keyword.data() == nullptr) {
-          InvalidRun();
-        }
-        // Only the output that takes the last operand gives the run's text.
-        if (--depth > 0) {
-          size = pending[depth].begin;
-          break;
-        }
-        position = at;
-        lineEnd_ = op == Opcode::OUT_DEC && digits == '\n';
-        // The keyword ends where the blank before the operand begins.
-        if (keyword.size() <= PADDED_KEYWORD) {
-          std::memcpy(text + KEYWORD_ROOM - 1 - PADDED_KEYWORD, padded, PADDED_KEYWORD);
-          const size_t start = KEYWORD_ROOM - 1 - keyword.size();
-          return {text + start, size - start};
-        }
-        if (keyword.size() < KEYWORD_ROOM) {
-          const size_t start = KEYWORD_ROOM - 1 - keyword.size();
-          CopyText(text + start, keyword);
-          return {text + start, size - start};
-        }
-        reserve(keyword.size());
-        std::memmove(text + KEYWORD_ROOM - 1 + keyword.size(), text + KEYWORD_ROOM - 1,
-                     size - (KEYWORD_ROOM - 1));
-        std::memcpy(text + KEYWORD_ROOM - 1, keyword.data(), keyword.size());
-        return {text + KEYWORD_ROOM - 1, size + keyword.size() - (KEYWORD_ROOM - 1)};
-      }
       case OpcodeClass::END:
-        // END stays where it is; the operands above the bottom one are
-        // popped from it, and the bottom one is the text of the run.
-        if (depth == 0) InvalidRun();
-        if (depth > 1) size = pending[1].begin;
         position = at;
-        return {text + KEYWORD_ROOM, size - KEYWORD_ROOM};
+        return run.Bottom();
       default:
         InvalidRun();
     }
+    at += length;
   }
 }
 
-std::string ExprText() {
+std::string ExprText(std::span<const uint8_t> code) {
   ExprPrinter printer;
-  return std::string(printer.Print());
+  size_t position = 0;
+  return std::string(printer.Print(code, position));
 }
 
 }  // namespace pincomp

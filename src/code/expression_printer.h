@@ -13,26 +13,23 @@
 
 namespace pincomp {
 
-/// Turns the expression run at `CodePtr` (which begins with a push) back
-/// into the infix text that compiles to it, with its output keyword when the
-/// run ends in an output instruction: WORD_LH (pos_x+3), or (file_size+2)
-/// for a run that ends at END. Leaves `CodePtr` just past the output
-/// instruction, or on the END byte. A damaged run ends the program with
+/// Turns the expression run that begins `code` (with a push) back into the
+/// infix text that compiles to it, with its output keyword when the run
+/// ends in an output instruction: WORD_LH (pos_x+3), or (file_size+2) for a
+/// run that ends at END. A damaged run ends the command with
 /// "Invalid DOT file (case 3)" (a parameter without a name) or "(case 4)"
 /// (a byte that cannot stand in a run, an operator without its operands, or
 /// a run that passes the end of its sequence), status 205.
-std::string ExprText();
+std::string ExprText(std::span<const uint8_t> code);
 
 /// Prints runs as `ExprText` does, into storage of its own that the runs of
 /// one sequence share, so that a run costs no allocation once the storage
 /// has grown to the longest.
 class ExprPrinter {
  public:
-  /// The text of the run at `CodePtr`, as `ExprText` gives it; valid until
-  /// the next `Print`.
-  std::string_view Print();
-  /// The text of the run that begins at `position` of `code`, as `Print`
-  /// gives it; moves `position` where `Print` leaves `CodePtr`.
+  /// The text of the run that begins at `position` of `code`, as `ExprText`
+  /// gives it, valid until the next `Print`; moves `position` just past the
+  /// run's output instruction, or onto the END that ends it.
   std::string_view Print(std::span<const uint8_t> code, size_t& position);
   /// True when the last text holds an LF, which only a damaged digit count
   /// of DEC puts there.
@@ -54,6 +51,7 @@ class ExprPrinter {
     return capacity_ - used >= count ? text_.get() : Grow(used, count);
   }
   char* Grow(size_t used, size_t count);
+  struct Run;
 
   // Room kept before the operands' texts for the output keyword and its
   // blank, so that a run's text needs not move to take them.

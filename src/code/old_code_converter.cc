@@ -23,23 +23,15 @@ constexpr int32_t NO_FACTOR = 1;
 constexpr int32_t LARGEST_OLD_FACTOR = 255;
 
 [[noreturn]] void DamagedOldCode() {
-  Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 6)");
+  Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 6)");
 }
 
 [[noreturn]] void DamagedNewCode() {
-  Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 7)");
+  Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 7)");
 }
 
 [[noreturn]] void NotConvertible() {
-  Fatal(STATUS_INVALID_FILE, "Code sequence cannot be converted to old format");
-}
-
-// The old code field that begins at `address`, or null for any other bytes.
-const OldFieldRow* OldCodeFieldAt(const uint8_t* address) {
-  for (const OldFieldRow* row = OldFieldMap; row->declaration != nullptr; ++row) {
-    if (row->kind == DeclKind::CODE && OldField(*row).data() == address) return row;
-  }
-  return nullptr;
+  Fail(STATUS_INVALID_FILE, "Code sequence cannot be converted to old format");
 }
 
 // The little-endian number in `bytes`.
@@ -64,31 +56,30 @@ size_t OldOffsetBytes(const PositionReference& reference) {
 }
 
 // Emits the current-format expression of an old position reference: the
-// implicit parameter times the pending factor plus `offset`, then the
+// parameter `implicitParam` times `factor` plus `offset`, then the
 // reference's output with `digits` where it counts them.
-void EmitReference(const PositionReference& reference, uint8_t digits, int32_t offset) {
-  if (ImplicitParam == 0) InternalError(7);
-  Emit(Opcode::PUSH_PARAM, {static_cast<uint8_t>(ImplicitParam)});
-  if (PendingFactor != NO_FACTOR) {
-    // The factor of an old reference applies to the next reference only.
-    EmitPush(PendingFactor, false);
-    Emit(Opcode::MUL);
-    PendingFactor = NO_FACTOR;
+void EmitReference(CodeEmitter& out, int implicitParam, const PositionReference& reference,
+                   uint32_t factor, uint8_t digits, int32_t offset) {
+  if (implicitParam == 0) InternalError(7);
+  out.Emit(Opcode::PUSH_PARAM, {static_cast<uint8_t>(implicitParam)});
+  if (factor != NO_FACTOR) {
+    out.EmitPush(factor, false);
+    out.Emit(Opcode::MUL);
   }
   if (offset != 0) {
     uint32_t magnitude =
         offset < 0 ? 0u - static_cast<uint32_t>(offset) : static_cast<uint32_t>(offset);
-    EmitPush(magnitude, false);
-    Emit(offset < 0 ? Opcode::SUB : Opcode::ADD);
+    out.EmitPush(magnitude, false);
+    out.Emit(offset < 0 ? Opcode::SUB : Opcode::ADD);
   }
   if (reference.shift != 0) {
-    EmitPush(reference.shift, false);
-    Emit(Opcode::SHR);
+    out.EmitPush(reference.shift, false);
+    out.Emit(Opcode::SHR);
   }
   if (reference.counted) {
-    Emit(reference.output, {digits});
+    out.Emit(reference.output, {digits});
   } else {
-    Emit(reference.output);
+    out.Emit(reference.output);
   }
 }
 
@@ -98,15 +89,13 @@ class OldCodeWriter {
  public:
   explicit OldCodeWriter(std::span<uint8_t, OLD_CODE_FIELD_BYTES> field) : field_(field) {
     std::fill(field_.begin(), field_.end(), uint8_t{0});
-    CodeCount = 0;
   }
 
   void Put(uint8_t byte) {
-    ++CodeCount;
-    if (CodeCount >= OLD_CODE_FIELD_BYTES) {
-      Fatal(STATUS_INPUT_ERROR, "Code sequence too long for converting to old format");
+    if (count_ + 1 >= OLD_CODE_FIELD_BYTES) {
+      Fail(STATUS_INPUT_ERROR, "Code sequence too long for converting to old format");
     }
-    field_[CodeCount - 1] = byte;
+    field_[count_++] = byte;
   }
   void Put(Opcode opcode) { Put(ByteOf(opcode)); }
   void Put(std::span<const uint8_t> bytes) {
@@ -115,6 +104,7 @@ class OldCodeWriter {
 
  private:
   std::span<uint8_t, OLD_CODE_FIELD_BYTES> field_;
+  size_t count_ = 0;  // the bytes written
 };
 
 // Reads a current-format sequence; a read past its end is damage, since the
@@ -181,9 +171,9 @@ bool FitsSigned(int32_t value, size_t bytes) {
 
 // Turns the expression of a position reference, which begins with the push
 // of a parameter at the read position, into the old instructions.
-void ConvertReference(NewCodeReader& reader, OldCodeWriter& writer) {
+void ConvertReference(NewCodeReader& reader, int implicitParam, OldCodeWriter& writer) {
   std::span<const uint8_t> push = reader.Instruction();
-  if (ImplicitParam == 0 || push[1] != ImplicitParam) NotConvertible();
+  if (implicitParam == 0 || push[1] != implicitParam) NotConvertible();
   reader.Skip(push.size());
   int32_t factor = NO_FACTOR;
   int32_t offset = 0;
@@ -217,42 +207,44 @@ void ConvertReference(NewCodeReader& reader, OldCodeWriter& writer) {
 
 }  // namespace
 
-void OldCodeToNew(PoolRef* ref) {
-  SetImplicitParam(OldCodeFieldAt(CodePtr.Rest().data()));
-  CodeBegin(ref);
-  PendingFactor = NO_FACTOR;
+void OldCodeToNew(CodeCursor source, int implicitParam, CodeEmitter& out, PoolRef* ref) {
+  out.Begin(ref);
+  // The factor of an old reference applies to the next reference only.
+  uint32_t factor = NO_FACTOR;
   for (;;) {
     // The emitted bytes may move the pool, and with it the source: take
     // the instruction out before emitting anything.
-    std::span<const uint8_t> rest = CodePtr.Rest();
+    std::span<const uint8_t> rest = source.Rest();
     if (rest.empty()) DamagedOldCode();
     if (rest[0] == ByteOf(Opcode::END)) break;
-    size_t length = InstructionLength(rest, 0);
+    const size_t length = InstructionLength(rest, 0);
     if (length == 0) DamagedOldCode();
     std::array<uint8_t, LONGEST_INSTRUCTION> bytes;
     std::copy_n(rest.begin(), length, bytes.begin());
-    std::span<const uint8_t> instruction(bytes.data(), length);
-    CodePtr.Advance(length);
+    const std::span<const uint8_t> instruction(bytes.data(), length);
+    source.Advance(length);
 
     const InstructionInfo& info = *FindInstruction(instruction[0]);
     if (info.kind == OpcodeClass::FACTOR) {
-      PendingFactor = instruction[1];
+      factor = instruction[1];
     } else if (info.kind == OpcodeClass::POSITION) {
       const PositionReference& reference = *FindReferenceByOld(info.opcode);
       // Dn keeps its digit count ahead of the offset.
-      size_t offsetAt = instruction.size() - OldOffsetBytes(reference);
-      EmitReference(reference, instruction[1], SignedLittleEndian(instruction.subspan(offsetAt)));
+      const size_t offsetAt = instruction.size() - OldOffsetBytes(reference);
+      EmitReference(out, implicitParam, reference, factor, instruction[1],
+                    SignedLittleEndian(instruction.subspan(offsetAt)));
+      factor = NO_FACTOR;
     } else {
-      for (uint8_t byte : instruction) CodeByte(byte);
+      out.EmitInstruction(instruction);
     }
   }
-  CodeEnd(ref);
+  out.End(ref);
 }
 
-void NewCodeToOld(std::span<uint8_t, OLD_CODE_FIELD_BYTES> field) {
+void NewCodeToOld(std::span<const uint8_t> source, int implicitParam,
+                  std::span<uint8_t, OLD_CODE_FIELD_BYTES> field) {
   OldCodeWriter writer(field);
-  SetImplicitParam(OldCodeFieldAt(field.data()));
-  NewCodeReader reader(CodePtr.Rest());
+  NewCodeReader reader(source);
   for (uint8_t opcode; (opcode = reader.Peek()) != ByteOf(Opcode::END);) {
     std::span<const uint8_t> instruction = reader.Instruction();
     switch (FindInstruction(opcode)->kind) {
@@ -264,7 +256,7 @@ void NewCodeToOld(std::span<uint8_t, OLD_CODE_FIELD_BYTES> field) {
         break;
       case OpcodeClass::PUSH:
         if (opcode != ByteOf(Opcode::PUSH_PARAM)) NotConvertible();
-        ConvertReference(reader, writer);
+        ConvertReference(reader, implicitParam, writer);
         break;
       case OpcodeClass::REP:
         NotConvertible();
@@ -274,7 +266,6 @@ void NewCodeToOld(std::span<uint8_t, OLD_CODE_FIELD_BYTES> field) {
     }
   }
   writer.Put(Opcode::END);
-  CodePtr.Advance(reader.Position());
 }
 
 }  // namespace pincomp

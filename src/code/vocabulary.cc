@@ -11,102 +11,6 @@ namespace pincomp {
 using enum Opcode;
 
 // clang-format off
-constexpr NameTableRow ControlCharNames[35] = {
-    {"NUL",   0},
-    {"SOH",   1},
-    {"STX",   2},
-    {"ETX",   3},
-    {"EOT",   4},
-    {"ENQ",   5},
-    {"ACK",   6},
-    {"BEL",   7},
-    {"BS",    8},
-    {"TAB",   9},
-    {"HT",    9},
-    {"LF",   10},
-    {"VT",   11},
-    {"FF",   12},
-    {"CR",   13},
-    {"SO",   14},
-    {"SI",   15},
-    {"DLE",  16},
-    {"DC1",  17},
-    {"DC2",  18},
-    {"DC3",  19},
-    {"DC4",  20},
-    {"NAK",  21},
-    {"SYN",  22},
-    {"ETB",  23},
-    {"CAN",  24},
-    {"EM",   25},
-    {"SUB",  26},
-    {"ESC",  27},
-    {"FS",   28},
-    {"GS",   29},
-    {"RS",   30},
-    {"US",   31},
-    {"DEL", 127},
-    {nullptr, 0},
-};
-
-constexpr NameTableRow OutputKeywords[6] = {
-    {"BYTE",    ByteOf(OUT_BYTE)},
-    {"WORD_LH", ByteOf(OUT_WORD_LH)},
-    {"WORD_HL", ByteOf(OUT_WORD_HL)},
-    {"LONG_LH", ByteOf(OUT_LONG_LH)},
-    {"LONG_HL", ByteOf(OUT_LONG_HL)},
-    {nullptr,   0},
-};
-
-constexpr NameTableRow OperandNames[17] = {
-    {"RES_X",      1},
-    {"RES_Y",      2},
-    {"WIDTH",      3},
-    {"HEIGHT",     4},
-    {"ONE_LF",     5},
-    {"BLANK",      6},
-    {"MAX_LF",     7},
-    {"PIXELS",     8},
-    {"LINE_FEED",  9},
-    {"FORM_FEED", 12},
-    {"POS_X",     10},
-    {"CHECKSUM",  11},
-    {"VALUE",     13},
-    {"FILE_SIZE", 14},
-    {"VMU",       15},
-    {"POS_Y",     16},
-    {nullptr,      0},
-};
-
-constexpr OperatorUse PREFIX = OperatorUse::PREFIX;
-constexpr OperatorUse CHAIN = OperatorUse::CHAIN;
-constexpr OperatorUse PAIR = OperatorUse::PAIR;
-
-constexpr OperatorRow Operators[15] = {
-    {"-",     NEG,   PREFIX},
-    {"~",     NOT,   PREFIX},
-    {">>",    SHR,   PAIR},
-    {"<<",    SHL,   PAIR},
-    {"<",     LESS,  PAIR},
-    {"=",     EQUAL, PAIR},
-    {"+",     ADD,   CHAIN},
-    {"-",     SUB,   CHAIN},
-    {"*",     MUL,   CHAIN},
-    {"/",     DIV,   CHAIN},
-    {"%",     MOD,   CHAIN},
-    {"&",     AND,   CHAIN},
-    {"|",     OR,    CHAIN},
-    {"^",     XOR,   CHAIN},
-    {nullptr, END,   PREFIX},
-};
-
-constexpr PushWidth PushWidths[3] = {
-    // largest    bytes  decimal     hex
-    {0xFF,        1,     PUSH_B_DEC, PUSH_B_HEX},
-    {0xFFFF,      2,     PUSH_W_DEC, PUSH_W_HEX},
-    {0xFFFFFFFF,  4,     PUSH_L_DEC, PUSH_L_HEX},
-};
-
 const PositionReference PositionReferences[6] = {
     // name   counted  largest offset  output       shift  old opcode
     {"D",     true,    65535,          OUT_DEC,     0,     OLD_DEC},
@@ -163,18 +67,23 @@ static_assert([] {
   return true;
 }());
 
+namespace {
+
+// The first row of each opcode among the operators: every operation of
+// every decompiled expression is found here.
+constexpr std::array<const OperatorRow*, 256> OPERATOR_OF_OPCODE = [] {
+  std::array<const OperatorRow*, 256> rows{};
+  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
+    const unsigned char byte = ByteOf(row->opcode);
+    if (rows[byte] == nullptr) rows[byte] = row;
+  }
+  return rows;
+}();
+
+}  // namespace
+
 const OperatorRow* FindOperator(Opcode opcode) {
-  // Every operation of every decompiled expression comes here: each
-  // opcode's first row is found through a table made once.
-  static const std::array<const OperatorRow*, 256> rows_by_opcode = [] {
-    std::array<const OperatorRow*, 256> rows{};
-    for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
-      unsigned char byte = ByteOf(row->opcode);
-      if (rows[byte] == nullptr) rows[byte] = row;
-    }
-    return rows;
-  }();
-  return rows_by_opcode[ByteOf(opcode)];
+  return OPERATOR_OF_OPCODE[ByteOf(opcode)];
 }
 
 const char* OperatorText(Opcode opcode) {

@@ -17,14 +17,81 @@ namespace pincomp {
 
 /// Control-character names and their bytes; TAB stands before HT, so that
 /// byte 9 prints as TAB.
-extern const NameTableRow ControlCharNames[35];
+// clang-format off
+inline constexpr NameTableRow ControlCharNames[35] = {
+    {"NUL",   0},
+    {"SOH",   1},
+    {"STX",   2},
+    {"ETX",   3},
+    {"EOT",   4},
+    {"ENQ",   5},
+    {"ACK",   6},
+    {"BEL",   7},
+    {"BS",    8},
+    {"TAB",   9},
+    {"HT",    9},
+    {"LF",   10},
+    {"VT",   11},
+    {"FF",   12},
+    {"CR",   13},
+    {"SO",   14},
+    {"SI",   15},
+    {"DLE",  16},
+    {"DC1",  17},
+    {"DC2",  18},
+    {"DC3",  19},
+    {"DC4",  20},
+    {"NAK",  21},
+    {"SYN",  22},
+    {"ETB",  23},
+    {"CAN",  24},
+    {"EM",   25},
+    {"SUB",  26},
+    {"ESC",  27},
+    {"FS",   28},
+    {"GS",   29},
+    {"RS",   30},
+    {"US",   31},
+    {"DEL", 127},
+    {nullptr, 0},
+};
+// clang-format on
 
 /// The output words of code sequences; their values are the output opcodes.
-extern const NameTableRow OutputKeywords[6];
+// clang-format off
+inline constexpr NameTableRow OutputKeywords[6] = {
+    {"BYTE",    ByteOf(Opcode::OUT_BYTE)},
+    {"WORD_LH", ByteOf(Opcode::OUT_WORD_LH)},
+    {"WORD_HL", ByteOf(Opcode::OUT_WORD_HL)},
+    {"LONG_LH", ByteOf(Opcode::OUT_LONG_LH)},
+    {"LONG_HL", ByteOf(Opcode::OUT_LONG_HL)},
+    {nullptr,   0},
+};
+// clang-format on
 
 /// The driver parameters that expressions read; values are the numbers that
 /// follow PUSH_PARAM.
-extern const NameTableRow OperandNames[17];
+// clang-format off
+inline constexpr NameTableRow OperandNames[17] = {
+    {"RES_X",      1},
+    {"RES_Y",      2},
+    {"WIDTH",      3},
+    {"HEIGHT",     4},
+    {"ONE_LF",     5},
+    {"BLANK",      6},
+    {"MAX_LF",     7},
+    {"PIXELS",     8},
+    {"LINE_FEED",  9},
+    {"FORM_FEED", 12},
+    {"POS_X",     10},
+    {"CHECKSUM",  11},
+    {"VALUE",     13},
+    {"FILE_SIZE", 14},
+    {"VMU",       15},
+    {"POS_Y",     16},
+    {nullptr,      0},
+};
+// clang-format on
 
 // Every word of every code sequence and expression is looked up: these
 // hashes of the tables above, made when the program is built, find what
@@ -54,7 +121,25 @@ struct OperatorRow {
 
 /// The operators, the group operators in the order in which a text is
 /// matched (a text before every shorter text that it begins with).
-extern const OperatorRow Operators[15];
+// clang-format off
+inline constexpr OperatorRow Operators[15] = {
+    {"-",     Opcode::NEG,   OperatorUse::PREFIX},
+    {"~",     Opcode::NOT,   OperatorUse::PREFIX},
+    {">>",    Opcode::SHR,   OperatorUse::PAIR},
+    {"<<",    Opcode::SHL,   OperatorUse::PAIR},
+    {"<",     Opcode::LESS,  OperatorUse::PAIR},
+    {"=",     Opcode::EQUAL, OperatorUse::PAIR},
+    {"+",     Opcode::ADD,   OperatorUse::CHAIN},
+    {"-",     Opcode::SUB,   OperatorUse::CHAIN},
+    {"*",     Opcode::MUL,   OperatorUse::CHAIN},
+    {"/",     Opcode::DIV,   OperatorUse::CHAIN},
+    {"%",     Opcode::MOD,   OperatorUse::CHAIN},
+    {"&",     Opcode::AND,   OperatorUse::CHAIN},
+    {"|",     Opcode::OR,    OperatorUse::CHAIN},
+    {"^",     Opcode::XOR,   OperatorUse::CHAIN},
+    {nullptr, Opcode::END,   OperatorUse::PREFIX},
+};
+// clang-format on
 
 /// The prefix operator that each character is, or null: made from
 /// `Operators` when the program is built.
@@ -83,7 +168,14 @@ struct PushWidth {
   Opcode decimal;    // the push of a constant written in decimal
   Opcode hex;        // the push of a constant written in hex
 };
-extern const PushWidth PushWidths[3];
+// clang-format off
+inline constexpr PushWidth PushWidths[3] = {
+    // largest    bytes  decimal     hex
+    {0xFF,        1,     Opcode::PUSH_B_DEC, Opcode::PUSH_B_HEX},
+    {0xFFFF,      2,     Opcode::PUSH_W_DEC, Opcode::PUSH_W_HEX},
+    {0xFFFFFFFF,  4,     Opcode::PUSH_L_DEC, Opcode::PUSH_L_HEX},
+};
+// clang-format on
 
 /// The narrowest push that holds `value`.
 inline const PushWidth& PushWidthOf(uint32_t value) {

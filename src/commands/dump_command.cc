@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "code/vocabulary.h"
-#include "driver/command_line.h"
 #include "driver/diagnostics.h"
-#include "driver/streams.h"
 #include "driver/text_writer.h"
 #include "model/name_table.h"
 
@@ -24,6 +23,7 @@ constexpr size_t DUMP_BLOCK = 16384;
 constexpr size_t MAX_ITEM = 4;
 constexpr size_t MAX_LINE_END = 2;
 constexpr size_t MAX_TEXT_PER_BYTE = MAX_ITEM + MAX_LINE_END;
+constexpr size_t TEXT_BLOCK = DUMP_BLOCK * MAX_TEXT_PER_BYTE + sizeof(uint64_t);
 
 // An item with the blank that goes before it, padded so that it can be
 // copied as one 8-byte word.
@@ -32,102 +32,112 @@ struct ItemText {
   uint8_t length;  // of the item alone
 };
 
-// The item of every byte, made once from the control-character names.
-const std::array<ItemText, 256>& ItemTexts() {
-  static const std::array<ItemText, 256> items = [] {
-    std::array<ItemText, 256> made{};
-    for (int byte = 0; byte < 256; ++byte) {
-      const char* name = NameOf(byte, ControlCharNames);
-      char text[MAX_ITEM + 1];
-      int length = name != nullptr ? std::snprintf(text, sizeof text, "%s", name)
-                                   : std::snprintf(text, sizeof text, "0x%.2X", byte);
-      if (length < 0 || length > static_cast<int>(MAX_ITEM)) InternalError(11);
-      made[byte].spaced[0] = ' ';
-      std::memcpy(made[byte].spaced + 1, text, length);
-      made[byte].length = static_cast<uint8_t>(length);
+// The item of every byte, made from the control-character names when the
+// program is built; a name longer than an item may be does not build.
+constexpr std::array<ItemText, 256> ITEM_TEXTS = [] {
+  std::array<ItemText, 256> made{};
+  for (int byte = 0; byte < 256; ++byte) {
+    ItemText& item = made[byte];
+    item.spaced[0] = ' ';
+    const char* name = NameOf(byte, ControlCharNames);
+    if (name != nullptr) {
+      const std::string_view text = name;
+      if (text.size() > MAX_ITEM) throw "a control-character name longer than an item";
+      text.copy(item.spaced + 1, text.size());
+      item.length = static_cast<uint8_t>(text.size());
+    } else {
+      const char* const digits = "0123456789ABCDEF";
+      const char hex[MAX_ITEM] = {'0', 'x', digits[byte >> 4], digits[byte & 15]};
+      std::copy(hex, hex + MAX_ITEM, item.spaced + 1);
+      item.length = MAX_ITEM;
     }
-    return made;
-  }();
-  return items;
-}
+  }
+  return made;
+}();
 
 // The writer's rule for one item whose blank may or may not be pending: the
 // count includes a pending blank, and a line broken before the item starts
-// with that count, although the blank itself is not written.
-char* PutFirstItem(const ItemText& item, std::string_view line_end, int& column, char* out) {
-  int width = item.length + (BlankPending ? 1 : 0);
+// afresh, although the blank itself is not written.
+char* PutFirstItem(const TextWriter& writer, const ItemText& item, std::string_view line_end,
+                   int& column, bool& blank, char* out) {
+  const int width = item.length + (blank ? 1 : 0);
   column += width;
-  if (WrapEnabled && column > WRAP_COLUMN) {
+  if (writer.Wrap() && TextWriter::PassesMargin(column)) {
     std::memcpy(out, line_end.data(), line_end.size());
     out += line_end.size();
-    column = width;
-    BlankPending = false;
+    column = writer.ColumnAfterBreak(width);
+    blank = false;
   }
-  if (BlankPending) *out++ = ' ';
+  if (blank) *out++ = ' ';
   std::memcpy(out, item.spaced + 1, item.length);
-  BlankPending = false;
+  blank = false;
   return out + item.length;
 }
 
-}  // namespace
-
-std::string_view ByteItem(uint8_t byte) {
-  const ItemText& item = ItemTexts()[byte];
-  return {item.spaced + 1, item.length};
-}
-
-void PutByteItems(std::span<const uint8_t> bytes, bool list_start) {
-  if (!OutFile.IsOpen() || bytes.empty()) return;
-  const std::array<ItemText, 256>& items = ItemTexts();
-  // The block is written unchanged, so its line ends are the stream's own.
-  std::string_view line_end = OutFile.LineEnd();
-  if (line_end.size() > MAX_LINE_END) InternalError(11);
-  static char text[DUMP_BLOCK * MAX_TEXT_PER_BYTE + sizeof(ItemText::spaced)];
-  int column = OutColumn;
-  bool wrap = WrapEnabled;
+// As `PutByteItems`, with `text` (of TEXT_BLOCK bytes) to make the text in.
+void PutItemsInto(TextWriter& out, std::span<const uint8_t> bytes, bool list_start, char* text) {
+  if (bytes.empty()) return;
+  // The block is written unchanged, so its line ends are the stream's own:
+  // a byte list breaks its lines with a plain line end alone.
+  if (out.Break() != LineBreak::PLAIN) InternalError(11);
+  const std::string_view line_end = out.Output().LineEnd();
+  int column = out.Column();
+  bool blank = out.BlankPending();
+  const bool wrap = out.Wrap();
   size_t done = 0;
   while (done < bytes.size()) {
-    size_t block_end = std::min(bytes.size(), done + DUMP_BLOCK);
-    char* out = text;
+    const size_t block_end = std::min(bytes.size(), done + DUMP_BLOCK);
+    char* at = text;
     if (list_start) {
-      out = PutFirstItem(items[bytes[done++]], line_end, column, out);
+      at = PutFirstItem(out, ITEM_TEXTS[bytes[done++]], line_end, column, blank, at);
       list_start = false;
     }
     // Every further item has its blank pending: the blank and the item go
     // out as one word; where the line is broken, the line end takes the
     // blank's place.
     for (; done < block_end; ++done) {
-      const ItemText& item = items[bytes[done]];
-      int width = item.length + 1;
+      const ItemText& item = ITEM_TEXTS[bytes[done]];
+      const int width = item.length + 1;
       column += width;
-      std::memcpy(out, item.spaced, sizeof item.spaced);
-      if (wrap && column > WRAP_COLUMN) {
-        std::memcpy(out, line_end.data(), line_end.size());
-        std::memcpy(out + line_end.size(), item.spaced + 1, MAX_ITEM);
-        out += line_end.size() - 1;
-        column = width;
+      std::memcpy(at, item.spaced, sizeof item.spaced);
+      if (wrap && TextWriter::PassesMargin(column)) {
+        std::memcpy(at, line_end.data(), line_end.size());
+        std::memcpy(at + line_end.size(), item.spaced + 1, MAX_ITEM);
+        at += line_end.size() - 1;
+        column = out.ColumnAfterBreak(width);
       }
-      out += width;
+      at += width;
     }
-    OutFile.WriteUnchanged(text, out - text);
+    out.Output().WriteUnchanged(text, at - text);
   }
-  OutColumn = column;
-  BlankPending = false;
+  out.SetColumn(column);
+  out.SetBlankPending(false);
 }
 
-void DumpCommand() {
-  OpenOutput();
-  WrapEnabled = true;
-  static uint8_t block[DUMP_BLOCK];
+}  // namespace
+
+std::string_view ByteItem(uint8_t byte) {
+  const ItemText& item = ITEM_TEXTS[byte];
+  return {item.spaced + 1, item.length};
+}
+
+void PutByteItems(TextWriter& out, std::span<const uint8_t> bytes, bool list_start) {
+  PutItemsInto(out, bytes, list_start, std::make_unique_for_overwrite<char[]>(TEXT_BLOCK).get());
+}
+
+void DumpBytes(InStream& in, std::string_view inputName, TextWriter& out) {
+  out.SetWrap(true);
+  const auto block = std::make_unique_for_overwrite<uint8_t[]>(DUMP_BLOCK);
+  const auto text = std::make_unique_for_overwrite<char[]>(TEXT_BLOCK);
   bool list_start = true;
-  for (size_t got; (got = InFile.Read(block, sizeof block)) > 0;) {
-    PutByteItems({block, got}, list_start);
+  for (size_t got; (got = in.Read(block.get(), DUMP_BLOCK)) > 0;) {
+    PutItemsInto(out, {block.get(), got}, list_start, text.get());
     list_start = false;
   }
-  EndLine();
-  if (InFile.ReadFailed()) Fatal(STATUS_IO_ERROR, "Cannot read input file `%s'", InputName.c_str());
-  CloseInput();
-  CloseOutput();
+  out.EndLine();
+  if (in.ReadFailed()) {
+    Fail(STATUS_IO_ERROR, "Cannot read input file `%s'", std::string(inputName).c_str());
+  }
 }
 
 }  // namespace pincomp

@@ -1,60 +1,42 @@
 #include "commands/test_command.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "code/code_compiler.h"
 #include "code/code_cursor.h"
+#include "code/code_emitter.h"
 #include "code/code_printer.h"
 #include "code/old_code_converter.h"
-#include "driver/command_line.h"
-#include "driver/line_reader.h"
-#include "driver/streams.h"
-#include "driver/text_writer.h"
 #include "model/old_layout.h"
-#include "model/pool.h"
+#include "model/pool_view.h"
 
 namespace pincomp {
 
-void TestLines() {
-  PoolReset();
+void TestLines(LineReader& in, TextWriter& out, Pool& pool, bool oldFormat) {
   // The sequence of the current line, and then its converted copy; under
-  // -o the copy is made in the scratch buffer.
+  // -o the copy is made in the scratch buffer. The sequences are printed
+  // unbroken under -o, as the old format's are.
+  CodeEmitter code(pool);
+  const bool wrap = !oldFormat;
   PoolRef ref{};
   uint8_t scratch[OLD_CODE_FIELD_BYTES] = {};
-  while (ReadLine()) {
-    ScanPtr = LineBuf.c_str();
-    ImplicitParam = 1;
-    CompileCodeSequence(&ref);
-    CodePtr = CodeCursor::InPool(ref);
-    PrintCode();
-    EndLine();
-    CodePtr = CodeCursor::InPool(ref);
-    if (OldFormat) {
+  while (in.ReadLine()) {
+    CompileCodeSequence({in, code, 1}, &ref);
+    PrintCode(out, PoolEntry(pool, ref), wrap);
+    out.EndLine();
+    if (oldFormat) {
       // No field of the old header: the conversion has no implicit
       // parameter, so only literal items convert.
-      NewCodeToOld(scratch);
-      CodePtr = CodeCursor::InBytes(scratch);
+      NewCodeToOld(PoolEntry(pool, ref), 0, scratch);
+      PrintCode(out, scratch, wrap);
     } else {
       // The source lies in the pool that the copy is appended to; the
       // cursor holds its offset, so growth of the pool does not disturb it.
-      OldCodeToNew(&ref);
-      CodePtr = CodeCursor::InPool(ref);
+      OldCodeToNew(CodeCursor::InPool(pool, ref), 0, code, &ref);
+      PrintCode(out, PoolEntry(pool, ref), wrap);
     }
-    PrintCode();
-    EndLine();
+    out.EndLine();
   }
-}
-
-void TestCommand() {
-  InFile = Stream::Borrowed(stdin, StreamMode::TEXT);
-  OutFile = Stream::Borrowed(stdout, StreamMode::TEXT);
-  ResetWriter();
-  TestLines();
-  // Standard output is closed as any output is, so that a failed write is
-  // reported; its name in the message is the one that stands for it.
-  OutputName.assign(1, '-');
-  CloseOutput();
 }
 
 }  // namespace pincomp

@@ -3,12 +3,14 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "code/code_compiler.h"
+#include "code/code_emitter.h"
 #include "code/vocabulary.h"
 #include "driver/line_reader.h"
-#include "driver/streams.h"
+#include "driver/out_stream.h"
 
 namespace pincomp {
 namespace {
@@ -27,35 +29,33 @@ struct NameSlot {
   uint8_t value;
 };
 
-uint32_t NameKey(const char* name, size_t length) {
+constexpr uint32_t NameKey(const char* name, size_t length) {
   uint32_t key = 0;
   for (size_t i = 0; i < length; ++i)
     key |= uint32_t{static_cast<unsigned char>(name[i])} << (8 * i);
   return key;
 }
 
-size_t SlotOf(uint32_t key) {
+constexpr size_t SlotOf(uint32_t key) {
   return (key * 2654435761u) >> 24;
 }
 
-const std::array<NameSlot, NAME_SLOTS>& NameSlots() {
-  static const std::array<NameSlot, NAME_SLOTS> slots = [] {
-    std::array<NameSlot, NAME_SLOTS> made{};
-    for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
-      // The scan takes words of two or three characters; a name of another
-      // length is left to the compiler.
-      size_t length = std::strlen(row->name);
-      if (length < 2 || length > 3) continue;
-      uint32_t key = NameKey(row->name, length);
-      size_t slot = SlotOf(key);
-      while (made[slot].key != 0 && made[slot].key != key) slot = (slot + 1) % NAME_SLOTS;
-      // The first row of a name wins, as in every lookup.
-      if (made[slot].key == 0) made[slot] = {key, static_cast<uint8_t>(row->value)};
-    }
-    return made;
-  }();
-  return slots;
-}
+// Made from the control-character names when the program is built.
+constexpr std::array<NameSlot, NAME_SLOTS> NAME_SLOTS_OF_KEYS = [] {
+  std::array<NameSlot, NAME_SLOTS> made{};
+  for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
+    // The scan takes words of two or three characters; a name of another
+    // length is left to the compiler.
+    size_t length = std::strlen(row->name);
+    if (length < 2 || length > 3) continue;
+    uint32_t key = NameKey(row->name, length);
+    size_t slot = SlotOf(key);
+    while (made[slot].key != 0 && made[slot].key != key) slot = (slot + 1) % NAME_SLOTS;
+    // The first row of a name wins, as in every lookup.
+    if (made[slot].key == 0) made[slot] = {key, static_cast<uint8_t>(row->value)};
+  }
+  return made;
+}();
 
 // Byte classes of the scan, as tables, since the bytes of a dump are random
 // and branches on them would mostly guess wrong.
@@ -82,8 +82,38 @@ constexpr ScanClasses SCAN = MakeScanClasses();
 
 }  // namespace
 
+namespace {
+
+// The byte of the item at `p` (before `end`): "0x" and two hexadecimal
+// digits, or a control-character name of two or three characters, ended by
+// a blank, a tab or the end; false when it is none of them. Moves `p` past
+// it.
+bool ScanItem(const unsigned char*& p, const unsigned char* end, uint8_t* byte) {
+  if (end - p >= 4 && p[0] == '0' && p[1] == 'x') {
+    const int high = SCAN.hex[p[2]];
+    const int low = SCAN.hex[p[3]];
+    if ((high | low) < 0 || (end - p > 4 && !SCAN.blank[p[4]])) return false;
+    *byte = static_cast<uint8_t>(high * 16 + low);
+    p += 4;
+    return true;
+  }
+  size_t length = 0;
+  while (length < 4 && p + length < end && SCAN.name[p[length]]) ++length;
+  if (length < 2 || length > 3 || (p + length < end && !SCAN.blank[p[length]])) return false;
+  const uint32_t key = NameKey(reinterpret_cast<const char*>(p), length);
+  size_t slot = SlotOf(key);
+  while (NAME_SLOTS_OF_KEYS[slot].key != 0 && NAME_SLOTS_OF_KEYS[slot].key != key) {
+    slot = (slot + 1) % NAME_SLOTS;
+  }
+  if (NAME_SLOTS_OF_KEYS[slot].key == 0) return false;
+  *byte = NAME_SLOTS_OF_KEYS[slot].value;
+  p += length;
+  return true;
+}
+
+}  // namespace
+
 bool ScanPlainItems(std::string_view line, uint8_t*& out) {
-  const std::array<NameSlot, NAME_SLOTS>& slots = NameSlots();
   uint8_t* bytes = out;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
   const unsigned char* end = p + line.size();
@@ -91,31 +121,15 @@ bool ScanPlainItems(std::string_view line, uint8_t*& out) {
     // The run that fills a dump's lines: "0x" items after single blanks,
     // each followed by the next blank.
     while (end - p >= 6 && p[0] == ' ' && p[1] == '0' && p[2] == 'x' && SCAN.blank[p[5]]) {
-      int high = SCAN.hex[p[3]];
-      int low = SCAN.hex[p[4]];
+      const int high = SCAN.hex[p[3]];
+      const int low = SCAN.hex[p[4]];
       if ((high | low) < 0) return false;
       *bytes++ = static_cast<uint8_t>(high * 16 + low);
       p += 5;
     }
     while (p < end && SCAN.blank[*p]) ++p;
     if (p == end) break;
-    if (end - p >= 4 && p[0] == '0' && p[1] == 'x') {
-      int high = SCAN.hex[p[2]];
-      int low = SCAN.hex[p[3]];
-      if ((high | low) < 0 || (end - p > 4 && !SCAN.blank[p[4]])) return false;
-      *bytes++ = static_cast<uint8_t>(high * 16 + low);
-      p += 4;
-      continue;
-    }
-    size_t length = 0;
-    while (length < 4 && p + length < end && SCAN.name[p[length]]) ++length;
-    if (length < 2 || length > 3 || (p + length < end && !SCAN.blank[p[length]])) return false;
-    uint32_t key = NameKey(reinterpret_cast<const char*>(p), length);
-    size_t slot = SlotOf(key);
-    while (slots[slot].key != 0 && slots[slot].key != key) slot = (slot + 1) % NAME_SLOTS;
-    if (slots[slot].key == 0) return false;
-    *bytes++ = slots[slot].value;
-    p += length;
+    if (!ScanItem(p, end, bytes++)) return false;
   }
   out = bytes;
   return true;
@@ -124,62 +138,60 @@ bool ScanPlainItems(std::string_view line, uint8_t*& out) {
 namespace {
 
 // The bytes of plain lines, held back until a block is full. They are
-// written before anything else reaches the output, and also when a failed
-// read ends the run, so that the output holds every byte before the end.
+// written before anything else reaches the output, and also when the
+// command ends early, so that the output holds every byte before the end.
 class HeldBytes {
  public:
+  explicit HeldBytes(OutStream& out)
+      : out_(out),
+        block_(std::make_unique_for_overwrite<uint8_t[]>(UNDUMP_BLOCK)),
+        end_(block_.get()) {}
   HeldBytes(const HeldBytes&) = delete;
   HeldBytes& operator=(const HeldBytes&) = delete;
-  HeldBytes() = default;
   ~HeldBytes() { Write(); }
 
   // Makes room for `count` bytes; false when even an empty block lacks it.
   bool Reserve(size_t count) {
-    if (count > static_cast<size_t>(block_ + UNDUMP_BLOCK - end_)) Write();
+    if (count > static_cast<size_t>(block_.get() + UNDUMP_BLOCK - end_)) Write();
     return count <= UNDUMP_BLOCK;
   }
   uint8_t*& End() { return end_; }
   void Write() {
-    if (end_ != block_) OutFile.Write(block_, end_ - block_);
-    end_ = block_;
+    if (end_ != block_.get()) out_.Write(block_.get(), end_ - block_.get());
+    end_ = block_.get();
   }
 
  private:
-  static inline uint8_t block_[UNDUMP_BLOCK];
-  uint8_t* end_ = block_;
+  OutStream& out_;
+  std::unique_ptr<uint8_t[]> block_;
+  uint8_t* end_;
 };
 
 }  // namespace
 
-void UndumpLines() {
+void UndumpLines(LineReader& in, OutStream& out) {
   // Lines of plain items are scanned here, where the stream holds them when
   // they lie whole in what it has read ahead; any other line goes to the
   // code-sequence compiler, after the bytes held so far, so that its bytes
   // and errors are exactly the compiler's. So does a line too long for the
   // block, whose bytes could not be held until it is known to be plain.
-  HeldBytes held;
+  HeldBytes held(out);
+  CodeEmitter literals(out);
   for (;;) {
     std::string_view line;
-    while (size_t taken = InFile.PeekLine(&line)) {
+    while (size_t taken = in.Input().PeekLine(&line)) {
       if (!held.Reserve(line.size() / 2 + 1) || !ScanPlainItems(line, held.End())) break;
-      InFile.SkipPeeked(taken);
-      ++LineNo;
+      in.Input().SkipPeeked(taken);
+      in.CountLine();
     }
-    const char* first = NextContentLine();
+    const char* first = in.NextContentLine();
     if (first == nullptr) break;
-    line = std::string_view(first, LineBuf.size() - (first - LineBuf.c_str()));
+    line = std::string_view(first, in.Line().size() - (first - in.Line().c_str()));
     if (held.Reserve(line.size() / 2 + 1) && ScanPlainItems(line, held.End())) continue;
     held.Write();
-    ScanPtr = first;
-    CompileCodeSequence(nullptr);
+    in.SetScan(first);
+    CompileCodeSequence({in, literals, 0}, nullptr);
   }
-}
-
-void UndumpCommand() {
-  OpenOutput();
-  UndumpLines();
-  CloseInput();
-  CloseOutput();
 }
 
 }  // namespace pincomp

@@ -4,18 +4,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "driver/line_reader.h"
+#include "driver/out_stream.h"
+
 namespace pincomp {
 
-/// Command b: writes the bytes of the byte list in `InFile` to the output it
-/// opens, each content line compiled as a code sequence whose literal bytes
-/// go straight to the output; then closes both streams. A malformed item
-/// ends the run with the compiler's message (status 3), the bytes of the
-/// items before it written.
-void UndumpCommand();
-
-/// Writes the bytes of every content line of `InFile` to `OutFile`, as
-/// `UndumpCommand` does between opening and closing.
-void UndumpLines();
+/// Command b: writes the bytes of the byte list that `in` reads to `out`,
+/// each content line compiled as a code sequence whose literal bytes go
+/// straight to the output. A malformed item ends the command with the
+/// compiler's message (status 3), the bytes of the items before it written.
+void UndumpLines(LineReader& in, OutStream& out);
 
 /// When every item of `line` is one that command a writes (0x and two
 /// hexadecimal digits, or a control-character name in upper case), items

@@ -1,10 +1,8 @@
 #include "driver/diagnostics.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "driver/format.h"
-#include "driver/line_reader.h"
 
 namespace pincomp {
 
@@ -16,38 +14,22 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-void Fatal(ExitStatus status, const char* format, ...) {
+void Fail(ExitStatus status, const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::string message = VFormat(format, args);
   va_end(args);
-  throw ProgramExit{status, "*** " + message + "\n"};
+  throw Failure{status, std::move(message), 0, {}};
 }
 
 void InternalError(int number) {
-  Fatal(STATUS_INTERNAL, "Internal error %d", number);
+  Fail(STATUS_INTERNAL, "Internal error %d", number);
 }
 
-void LineError(const std::string& message, LinePlace place) {
-  const char* text = message.c_str();
-  long line = static_cast<long>(LineNo);
-  switch (place) {
-    case LinePlace::AT_END:
-      Fatal(STATUS_INPUT_ERROR, "%s at end of line %ld", text, line);
-    case LinePlace::PARENTHESISED:
-      Fatal(STATUS_INPUT_ERROR, "%s (line %ld)", text, line);
-    case LinePlace::IN_LINE:
-      break;
-  }
-  Fatal(STATUS_INPUT_ERROR, "%s in line %ld", text, line);
-}
-
-void ReportLine(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string message = VFormat(format, args);
-  va_end(args);
-  std::fprintf(stderr, "*** %s\n", message.c_str());
+void LineError(long line, const std::string& message, LinePlace place) {
+  const char* const forms[] = {"%s in line %ld", "%s at end of line %ld", "%s (line %ld)"};
+  throw Failure{
+      STATUS_INPUT_ERROR, Format(forms[static_cast<int>(place)], message.c_str(), line), line, {}};
 }
 
 }  // namespace pincomp

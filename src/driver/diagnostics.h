@@ -2,28 +2,29 @@
 #define PINCOMP_DRIVER_DIAGNOSTICS_H_
 
 #include <string>
+#include <vector>
 
 #include "driver/exit_status.h"
 
 namespace pincomp {
 
-/// Ends the run: the entry point writes `text` to standard error and exits
-/// with `status`. Thrown only by `Fatal` and `Usage`, so that every stream is
-/// still flushed and closed on the way out and tests can watch an error.
-struct ProgramExit {
+/// An error that ends a command: thrown by `Fail` and its kin only, and
+/// caught once, where the library hands it to its caller as a value.
+struct Failure {
   ExitStatus status;
-  std::string text;
+  std::string message;             // as the program prints it after "*** "
+  long line = 0;                   // the input line that the message names; 0 for none
+  std::vector<std::string> notes;  // lines reported before the message, each after "*** "
 };
 
 /// The text that a printf-style `format` gives with its arguments.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-/// Reports an error as "*** " + message + newline and ends the run with
-/// `status`. Never returns.
-[[noreturn]] void Fatal(ExitStatus status, const char* format, ...)
+/// Ends the command with `status` and the message that `format` gives.
+[[noreturn]] void Fail(ExitStatus status, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
-/// Ends the run with status 254 and "Internal error %d".
+/// Ends the command with status 254 and "Internal error %d".
 [[noreturn]] void InternalError(int number);
 
 /// How a message names the line it was found in.
@@ -33,13 +34,10 @@ enum class LinePlace {
   PARENTHESISED,  // "... (line 12)"
 };
 
-/// Ends the run with status 3 and `message` followed by the current line
-/// number (`LineNo`) as `place` says.
-[[noreturn]] void LineError(const std::string& message, LinePlace place = LinePlace::IN_LINE);
-
-/// Writes "*** " + message + newline to standard error at once, without
-/// ending the run.
-void ReportLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/// Ends the command with status 3 and `message` followed by `line` as
+/// `place` says.
+[[noreturn]] void LineError(long line, const std::string& message,
+                            LinePlace place = LinePlace::IN_LINE);
 
 }  // namespace pincomp
 

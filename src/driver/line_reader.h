@@ -3,22 +3,61 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "driver/diagnostics.h"
+#include "driver/in_stream.h"
 
 namespace pincomp {
 
-extern int32_t LineNo;       // lines read so far, blank and comment lines too
-extern std::string LineBuf;  // the line last read, without its line end
-/// The read position in `LineBuf`; valid until the next `ReadLine`.
-extern const char* ScanPtr;
+/// The numbered lines of a text input and the read position in the
+/// current one, which the value readers and compilers move forward; the
+/// errors it reports name the line.
+class LineReader {
+ public:
+  /// Reads `in`, whose name `inputName` the message of a failed read gives.
+  LineReader(InStream& in, std::string_view inputName) : in_(in), inputName_(inputName) {}
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
 
-/// Reads the next line of `InFile`, whole, into `LineBuf`; false at the end
-/// of the input. The line's content ends at its first NUL byte.
-bool ReadLine();
+  /// Reads the next line, whole, and puts the read position at its start;
+  /// false at the end of the input. The line's content ends at its first
+  /// NUL byte. A failed read: "Cannot read input file `%s'", status 204.
+  bool ReadLine();
 
-/// Reads lines until one holds something other than blanks, tabs or a
-/// comment; returns its first character that is not a blank or tab, or null
-/// at the end of the input.
-const char* NextContentLine();
+  /// Reads lines until one holds something other than blanks, tabs or a
+  /// comment; returns its first character that is not a blank or tab, or
+  /// null at the end of the input.
+  const char* NextContentLine();
+
+  /// Lines read so far, blank and comment lines too.
+  int32_t LineNo() const { return lineNo_; }
+  /// Counts a line that was taken from the input without `ReadLine`.
+  void CountLine() { ++lineNo_; }
+  /// The line last read, without its line end.
+  const std::string& Line() const { return line_; }
+
+  /// The read position in the current line; valid until the next
+  /// `ReadLine`.
+  const char* Scan() const { return scan_; }
+  void SetScan(const char* position) { scan_ = position; }
+
+  /// Ends the command with status 3 and `message` naming the current line
+  /// as `place` says.
+  [[noreturn]] void Error(const std::string& message, LinePlace place = LinePlace::IN_LINE) const {
+    LineError(lineNo_, message, place);
+  }
+
+  InStream& Input() { return in_; }
+  const std::string& InputName() const { return inputName_; }
+
+ private:
+  InStream& in_;
+  std::string inputName_;
+  int32_t lineNo_ = 0;
+  std::string line_;
+  const char* scan_ = nullptr;
+};
 
 // Both are asked at every character of every item, so they are inline.
 

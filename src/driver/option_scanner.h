@@ -3,19 +3,42 @@
 
 namespace pincomp {
 
-/// Result of `getopt` when the options are over.
-inline constexpr int OPTIONS_END = -1;
+/// Walks an argument vector and hands out its option letters one at a
+/// time, up to the first argument that is not an option. It knows nothing
+/// of the commands: the caller decides what each letter means.
+class OptionScanner {
+ public:
+  /// Result of `Next` when the options are over.
+  static constexpr int OPTIONS_END = -1;
 
-// The scanner's state between calls.
-extern int OptionIndex;          // next element to examine; 0 restarts
-extern bool OptionsDone;         // the end of the options has been reported
-extern const char* ClusterPtr;   // next letter inside the current element
-extern const char* SwitchChars;  // characters that introduce an option element
-extern bool PrintOptionErrors;   // whether the scanner reports unknown letters
+  /// Scans `argv` (of `argc` elements, the program's name first) for the
+  /// letters of `letters`; elements begin with one of `switchChars`.
+  OptionScanner(int argc, const char* const* argv, const char* letters,
+                const char* switchChars = "-/")
+      : argc_(argc), argv_(argv), letters_(letters), switchChars_(switchChars) {}
 
-/// The next option letter of `argv`, "?" for a letter that `letters` lacks,
-/// or `OPTIONS_END`; then `OptionIndex` is the first file argument.
-int getopt(int argc, const char* const* argv, const char* letters);
+  /// The next option letter, "?" for a letter that the letters lack, or
+  /// `OPTIONS_END`; from then on `Index` is the first file argument (the
+  /// argument count when there is none), and every further call reports
+  /// the end again.
+  int Next();
+
+  /// The element that the next call examines.
+  int Index() const { return index_; }
+
+ private:
+  bool IsSwitchChar(char c) const;
+  bool IsLetter(char c) const;
+  bool IsPathLike(const char* element) const;
+
+  const int argc_;
+  const char* const* const argv_;
+  const char* const letters_;
+  const char* const switchChars_;
+  int index_ = 1;                  // element 0 is the program's name
+  bool done_ = false;              // the end of the options has been reported
+  const char* cluster_ = nullptr;  // the next letter inside the current element
+};
 
 }  // namespace pincomp
 

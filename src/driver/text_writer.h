@@ -8,42 +8,104 @@
 #include <string_view>
 
 #include "driver/format.h"
-#include "driver/streams.h"
+#include "driver/out_stream.h"
 
 namespace pincomp {
 
-/// A line is broken when the writer's count would pass this column.
-inline constexpr int WRAP_COLUMN = 77;
+/// How the text writer breaks a line that grows too long.
+enum class LineBreak {
+  CONTINUATION,  // " \" at the end and two blanks on the next line: read back as one
+  PLAIN,         // a plain line end: every line of a byte list stands by itself
+};
 
-extern int OutColumn;      // characters on the current output line
-extern bool BlankPending;  // a blank goes before the next item
-extern bool WrapEnabled;   // the line may be broken before the next item
+/// Writes text to an output as lines of items: a blank before an item when
+/// one is pending, and, while wrapping is on, a line break before an item
+/// that would pass the margin. It holds the current line's column, the
+/// pending blank and the wrap flag, and is the one place of the rule that
+/// decides where a line is broken.
+class TextWriter {
+ public:
+  /// A line is broken when its count of characters would pass this column.
+  static constexpr int WRAP_COLUMN = 77;
 
-/// Writes one item, of any length, to `OutFile`: a blank before it when one
-/// is pending, and a line break before it when wrapping is on and the line
-/// would pass `WRAP_COLUMN`.
-void PutText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  /// True when a line whose count has reached `column` is to be broken
+  /// before its last item (while wrapping is on).
+  static constexpr bool PassesMargin(int column) { return column > WRAP_COLUMN; }
+  /// The columns that items may add to a line at `column` without passing
+  /// the margin.
+  static constexpr int ColumnsLeft(int column) { return WRAP_COLUMN - column; }
 
-/// Writes `item`, byte for byte (zero bytes included), as `PutText` writes
-/// a formatted item.
-void PutItem(std::string_view item);
+  TextWriter(OutStream& out, LineBreak lineBreak) : out_(out), lineBreak_(lineBreak) {}
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
 
-/// Breaks the line before an item that adds `width` columns to it (its
-/// pending blank included), which `OutColumn` already counts: the pending
-/// blank is dropped, and the count starts afresh after the break.
-void BreakLine(int width);
+  /// Writes one item, of any length: the text that a printf-style `format`
+  /// gives.
+  void PutText(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-/// Writes `word` as `PutItem` writes an item, for an item that holds no LF
-/// (a name, a number, an expression): it is copied without a search for
-/// line ends, and most words cost no call.
-inline void PutWord(std::string_view word) {
-  if (!OutFile.IsOpen()) return;
-  const int width = static_cast<int>(word.size()) + (BlankPending ? 1 : 0);
-  OutColumn += width;
-  if (WrapEnabled && OutColumn > WRAP_COLUMN) BreakLine(width);
-  OutFile.WriteWord(word, BlankPending);
-  BlankPending = false;
-}
+  /// Writes `item`, byte for byte (zero bytes included), as one item.
+  void PutItem(std::string_view item) {
+    const int width = Width(item.size());
+    column_ += width;
+    if (wrap_ && PassesMargin(column_)) BreakLine(width);
+    if (blankPending_) out_.PutByte(' ');
+    out_.Write(item);
+    blankPending_ = false;
+  }
+
+  /// Writes `word` as `PutItem` writes an item, for an item that holds no
+  /// LF (a name, a number, an expression): it is copied without a search
+  /// for line ends, and most words cost no call.
+  void PutWord(std::string_view word) {
+    const int width = Width(word.size());
+    column_ += width;
+    if (wrap_ && PassesMargin(column_)) BreakLine(width);
+    out_.WriteWord(word, blankPending_);
+    blankPending_ = false;
+  }
+
+  /// Ends the current line.
+  void EndLine() {
+    out_.PutByte('\n');
+    column_ = 0;
+    blankPending_ = false;
+  }
+
+  /// Breaks the line before an item that adds `width` columns to it (its
+  /// pending blank included), which the column already counts: the pending
+  /// blank is dropped, and the count starts afresh after the break.
+  void BreakLine(int width);
+
+  /// The line end that breaks a line, as the line break says, and the
+  /// count of the line after it once an item of `width` columns follows.
+  std::string_view BreakText() const { return lineBreak_ == LineBreak::PLAIN ? "\n" : " \\\n  "; }
+  int ColumnAfterBreak(int width) const {
+    return lineBreak_ == LineBreak::PLAIN ? width : width + 2;
+  }
+  LineBreak Break() const { return lineBreak_; }
+
+  /// Puts a blank before the next item (or takes it back).
+  void SetBlankPending(bool pending) { blankPending_ = pending; }
+  bool BlankPending() const { return blankPending_; }
+  /// Turns the breaking of lines on or off.
+  void SetWrap(bool wrap) { wrap_ = wrap; }
+  bool Wrap() const { return wrap_; }
+  int Column() const { return column_; }
+  /// Sets the count of the current line, for a writer that puts items into
+  /// the output itself under the rule above.
+  void SetColumn(int column) { column_ = column; }
+
+  OutStream& Output() { return out_; }
+
+ private:
+  int Width(size_t size) const { return static_cast<int>(size) + (blankPending_ ? 1 : 0); }
+
+  OutStream& out_;
+  const LineBreak lineBreak_;
+  int column_ = 0;             // characters on the current output line
+  bool blankPending_ = false;  // a blank goes before the next item
+  bool wrap_ = false;          // the line may be broken before the next item
+};
 
 /// Writes the items of a sequence as `PutWord` and `PutItem` write them,
 /// for a printer of many short items in a row: while the sink lives, it
@@ -51,11 +113,11 @@ inline void PutWord(std::string_view word) {
 /// room of the output's gather block itself, so that a word that fits costs
 /// no call, and the state is not read again after each byte written. Any
 /// other write goes through `Apart`, which hands the state back first; so
-/// does the end of the sink, by an error that ends the program too.
+/// does the end of the sink, by an error too.
 class ItemSink {
  public:
   /// Breaks lines before items that pass the margin when `wrap` is set.
-  explicit ItemSink(bool wrap) : wrap_(wrap) { Load(); }
+  ItemSink(TextWriter& writer, bool wrap) : writer_(writer), wrap_(wrap) { Load(); }
   ~ItemSink() {
     if (held_) Store();
   }
@@ -77,7 +139,7 @@ class ItemSink {
       Took(width);
       return;
     }
-    Apart([word] { PutWord(word); });
+    Apart([this, word] { writer_.PutWord(word); });
   }
 
   /// Writes the first `size` bytes of `text` as `Word` does: a word of at
@@ -92,25 +154,27 @@ class ItemSink {
       Took(width);
       return;
     }
-    Apart([text, size] { PutWord({text, size}); });
+    Apart([this, text, size] { writer_.PutWord({text, size}); });
   }
 
   /// Writes `item`, of any bytes, as `PutItem` does.
   void Item(std::string_view item) {
-    Apart([item] { PutItem(item); });
+    Apart([this, item] { writer_.PutItem(item); });
   }
 
-  /// Runs `write`, which writes through the writer's functions, with the
-  /// writer's state in place, as an item of the sink: wrapping as the sink
-  /// wraps while it runs, and off after it.
+  /// Runs `write`, which writes through the writer, with the writer's
+  /// state in place, as an item of the sink: wrapping as the sink wraps
+  /// while it runs, and off after it.
   template <typename Write>
   void Apart(Write write) {
     Store();
-    WrapEnabled = wrap_;
+    writer_.SetWrap(wrap_);
     write();
-    WrapEnabled = false;
+    writer_.SetWrap(false);
     Load();
   }
+
+  TextWriter& Writer() { return writer_; }
 
  private:
   // Room past a word for a move of 8 bytes, and for its blank.
@@ -122,29 +186,28 @@ class ItemSink {
     used_ += width;
     blank_ = false;
   }
-  // Takes the writer's state and the free room; hands them back. Both are
-  // inline, so that the sink's own address is never taken and its state
-  // can stay in registers. What was written since `Load` is counted in
-  // `used_`, which gives the column too: a word is written in place only
-  // while `used_` stays within `limit_`, below the end of the room and,
-  // when the sink wraps, within the margin.
+  // Takes the writer's state and the free room; hands them back. What was
+  // written since `Load` is counted in `used_`, which gives the column too:
+  // a word is written in place only while `used_` stays within `limit_`,
+  // below the end of the room and, when the sink wraps, within the margin.
   void Load() {
-    column_ = OutColumn;
-    blank_ = BlankPending;
-    const std::span<char> room = OutFile.IsOpen() ? OutFile.GatherRoom() : std::span<char>();
+    column_ = writer_.Column();
+    blank_ = writer_.BlankPending();
+    const std::span<char> room = writer_.Output().GatherRoom();
     begin_ = room.data();
     used_ = 0;
     limit_ = static_cast<ptrdiff_t>(room.size()) - SLACK;
-    if (wrap_) limit_ = std::min<ptrdiff_t>(limit_, WRAP_COLUMN - column_);
+    if (wrap_) limit_ = std::min<ptrdiff_t>(limit_, TextWriter::ColumnsLeft(column_));
     held_ = true;
   }
   void Store() {
-    OutFile.TakeGathered(used_);
-    OutColumn = column_ + static_cast<int>(used_);
-    BlankPending = blank_;
+    writer_.Output().TakeGathered(used_);
+    writer_.SetColumn(column_ + static_cast<int>(used_));
+    writer_.SetBlankPending(blank_);
     held_ = false;
   }
 
+  TextWriter& writer_;
   const bool wrap_;
   bool held_ = false;  // the sink holds the state, between `Load` and `Store`
   bool blank_ = false;
@@ -153,13 +216,6 @@ class ItemSink {
   ptrdiff_t used_ = 0;     // the bytes written since
   ptrdiff_t limit_ = 0;    // the most that may be written in place
 };
-
-/// Ends the current output line.
-void EndLine();
-
-/// Starts the writer afresh for a new output: column 0, no blank pending,
-/// wrapping off.
-void ResetWriter();
 
 }  // namespace pincomp
 

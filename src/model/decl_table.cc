@@ -34,60 +34,60 @@ using enum DotField;
 // Continuation rows (empty name) carry the next value of the line of the
 // named row above them.
 // clang-format off
-DeclEntry DeclTable[DECL_TABLE_ROWS + 1] = {
-    // name                target               kind     flags aux                 default DOT, BITMAP, DOT_HORZ   seen
-    {"COMMENT",            COMMENT,             STRING,  OPT, 0,                   0, {O, O, O}, 0},
-    {"TYPE",               TYPE,                KEYWORD, 0,   KEYWORDS_TYPE,       0, {O, R, R}, 0},
-    {"ENV_NAME",           ENV_NAME,            STRING,  0,   0,                   0, {R, R, R}, 0},
-    {"LOG_NAME",           LOG_NAME,            STRING,  0,   0,                   0, {R, R, R}, 0},
-    {"FONT_PATH",          FONT_PATH,           STRING,  0,   0,                   0, {R, R, R}, 0},
-    {"VF_PATH",            VF_PATH,             STRING,  OPT, 0,                   0, {O, O, O}, 0},
-    {"PAGE_WIDTH",         PAGE_WIDTH,          DIMEN,   0,   0,                   0, {R, R, R}, 0},
-    {"PAGE_HEIGHT",        PAGE_HEIGHT,         DIMEN,   0,   0,                   0, {R, R, R}, 0},
-    {"FORM_LENGTH",        FORM_LENGTH,         DIMEN,   OPT, 0,                   0, {O, F, O}, 0},
-    {"RESOLUTION",         RESOLUTION_1,        NUMBER,  0,   RANGE_1_32767,       0, {R, R, R}, 0},
-    {"",                   RESOLUTION_2,        NUMBER,  0,   RANGE_1_32767,       0, {R, R, R}, 0},
-    {"COLUMNS",            COLUMNS,             NUMBER,  0,   RANGE_1_32767,       0, {R, F, R}, 0},
-    {"ONE_LINE_FEED",      ONE_LINE_FEED,       NUMBER,  OPT, RANGE_1_32767,       0, {R, F, R}, 0},
-    {"BLANK_WIDTH",        BLANK_WIDTH,         NUMBER,  OPT, RANGE_1_255,         0, {R, F, F}, 0},
-    {"METHOD",             METHOD_1,            NUMBER,  0,   RANGE_1_8,           0, {R, F, F}, 0},
-    {"",                   METHOD_2,            NUMBER,  0,   RANGE_1_6,           0, {R, F, F}, 0},
-    {"MAX_WIDTH",          MAX_WIDTH_1,         NUMBER,  OPT, RANGE_1_32767,       0, {R, F, R}, 0},
-    {"",                   MAX_WIDTH_2,         NUMBER,  OPT, RANGE_1_32767,       0, {R, F, R}, 0},
-    {"PINS",               PINS_1,              NUMBER,  0,   RANGE_0_7,           0, {R, F, F}, 0},
-    {"",                   PINS_2,              NUMBER,  0,   RANGE_0_7,           0, {R, F, F}, 0},
-    {"MAX_LF",             MAX_LF,              NUMBER,  0,   RANGE_1_32767,       0, {R, F, R}, 0},
-    {"VMU",                VMU,                 NUMBER,  0,   RANGE_0_6,           0, {O, F, O}, 0},
-    {"FF_METHOD",          FF_METHOD,           KEYWORD, 0,   KEYWORDS_FF_METHOD,  2, {R, F, R}, 0},
-    {"S_OPTION",           S_OPTION,            KEYWORD, 0,   KEYWORDS_S_OPTION,   0, {R, F, R}, 0},
-    {"INIT1",              INIT1,               CODE,    0,   0,                   0, {R, F, R}, 0},
-    {"INIT2",              INIT2,               CODE,    0,   0,                   0, {R, F, R}, 0},
-    {"EXIT",               EXIT,                CODE,    0,   0,                   0, {R, F, R}, 0},
-    {"GRAPH_MODE",         GRAPH_MODE,          CODE,    0,   0,                   0, {R, F, O}, 0},
-    {"GRAPH_END",          GRAPH_END,           CODE,    0,   0,                   0, {R, F, O}, 0},
-    {"LINE_FEED",          LINE_FEED,           CODE,    0,   0,                   0, {R, F, R}, 0},
-    {"FORM_FEED",          FORM_FEED,           CODE,    0,   0,                   0, {R, F, R}, 0},
-    {"POS_X",              POS_X,               CODE,    0,   0,                   0, {R, F, R}, 0},
-    {"POS_Y",              POS_Y,               CODE,    0,   0,                   0, {O, F, O}, 0},
-    {"DOUBLE_SIDED_LONG",  DOUBLE_SIDED_LONG,   CODE,    0,   0,                   0, {O, F, O}, 0},
-    {"DOUBLE_SIDED_SHORT", DOUBLE_SIDED_SHORT,  CODE,    0,   0,                   0, {O, F, O}, 0},
-    {"ALIGN_WIDTH",        ALIGN_WIDTH,         CHOICE,  0,   CHOICE_ALIGN_WIDTH,  0, {F, R, F}, 0},
-    {"BITS",               BITS_1,              NUMBER,  0,   RANGE_0_7,           0, {F, R, R}, 0},
-    {"",                   BITS_2,              NUMBER,  0,   RANGE_0_7,           0, {F, R, R}, 0},
-    {"FIRST_BYTE",         FIRST_BYTE_1,        KEYWORD, 0,   KEYWORDS_VERTICAL,   0, {F, R, R}, 0},
-    {"",                   FIRST_BYTE_2,        KEYWORD, 0,   KEYWORDS_HORIZONTAL, 0, {F, R, R}, 0},
-    {"COMPRESS",           COMPRESS,            KEYWORD, 0,   KEYWORDS_COMPRESS,   0, {F, R, F}, 0},
-    {"EXTENSION",          EXTENSION,           STRING,  OPT, 0,                   0, {F, R, F}, 0},
-    {"HEADER",             HEADER,              CODE,    0,   0,                   0, {F, R, F}, 0},
-    {"TRAILER",            TRAILER,             CODE,    0,   0,                   0, {F, R, F}, 0},
-    {"ROW_BEGIN",          ROW_BEGIN,           CODE,    0,   0,                   0, {F, R, R}, 0},
-    {"ROW_END",            ROW_END,             CODE,    0,   0,                   0, {F, R, R}, 0},
-    {"CHECKSUM",           CHECKSUM_1,          NUMBER,  0,   RANGE_INT32,         0, {F, R, F}, 0},
-    {"",                   CHECKSUM_2,          NUMBER,  0,   RANGE_INT32,         0, {F, R, F}, 0},
-    {"",                   CHECKSUM_3,          KEYWORD, 0,   KEYWORDS_CHECKSUM,   0, {F, R, F}, 0},
-    {"",                   CHECKSUM_4,          LONG,    0,   RANGE_INT32,         0, {F, R, F}, 0},
-    {"",                   CHECKSUM_5,          EXPR,    0,   0,                   0, {F, R, F}, 0},
-    {nullptr,              MAGIC,               STRING,  0,   0,                   0, {R, R, R}, 0},
+const DeclEntry DeclTable[DECL_TABLE_ROWS + 1] = {
+    // name                target               kind     flags aux                 default DOT, BITMAP, DOT_HORZ
+    {"COMMENT",            COMMENT,             STRING,  OPT, 0,                   0, {O, O, O}},
+    {"TYPE",               TYPE,                KEYWORD, 0,   KEYWORDS_TYPE,       0, {O, R, R}},
+    {"ENV_NAME",           ENV_NAME,            STRING,  0,   0,                   0, {R, R, R}},
+    {"LOG_NAME",           LOG_NAME,            STRING,  0,   0,                   0, {R, R, R}},
+    {"FONT_PATH",          FONT_PATH,           STRING,  0,   0,                   0, {R, R, R}},
+    {"VF_PATH",            VF_PATH,             STRING,  OPT, 0,                   0, {O, O, O}},
+    {"PAGE_WIDTH",         PAGE_WIDTH,          DIMEN,   0,   0,                   0, {R, R, R}},
+    {"PAGE_HEIGHT",        PAGE_HEIGHT,         DIMEN,   0,   0,                   0, {R, R, R}},
+    {"FORM_LENGTH",        FORM_LENGTH,         DIMEN,   OPT, 0,                   0, {O, F, O}},
+    {"RESOLUTION",         RESOLUTION_1,        NUMBER,  0,   RANGE_1_32767,       0, {R, R, R}},
+    {"",                   RESOLUTION_2,        NUMBER,  0,   RANGE_1_32767,       0, {R, R, R}},
+    {"COLUMNS",            COLUMNS,             NUMBER,  0,   RANGE_1_32767,       0, {R, F, R}},
+    {"ONE_LINE_FEED",      ONE_LINE_FEED,       NUMBER,  OPT, RANGE_1_32767,       0, {R, F, R}},
+    {"BLANK_WIDTH",        BLANK_WIDTH,         NUMBER,  OPT, RANGE_1_255,         0, {R, F, F}},
+    {"METHOD",             METHOD_1,            NUMBER,  0,   RANGE_1_8,           0, {R, F, F}},
+    {"",                   METHOD_2,            NUMBER,  0,   RANGE_1_6,           0, {R, F, F}},
+    {"MAX_WIDTH",          MAX_WIDTH_1,         NUMBER,  OPT, RANGE_1_32767,       0, {R, F, R}},
+    {"",                   MAX_WIDTH_2,         NUMBER,  OPT, RANGE_1_32767,       0, {R, F, R}},
+    {"PINS",               PINS_1,              NUMBER,  0,   RANGE_0_7,           0, {R, F, F}},
+    {"",                   PINS_2,              NUMBER,  0,   RANGE_0_7,           0, {R, F, F}},
+    {"MAX_LF",             MAX_LF,              NUMBER,  0,   RANGE_1_32767,       0, {R, F, R}},
+    {"VMU",                VMU,                 NUMBER,  0,   RANGE_0_6,           0, {O, F, O}},
+    {"FF_METHOD",          FF_METHOD,           KEYWORD, 0,   KEYWORDS_FF_METHOD,  2, {R, F, R}},
+    {"S_OPTION",           S_OPTION,            KEYWORD, 0,   KEYWORDS_S_OPTION,   0, {R, F, R}},
+    {"INIT1",              INIT1,               CODE,    0,   0,                   0, {R, F, R}},
+    {"INIT2",              INIT2,               CODE,    0,   0,                   0, {R, F, R}},
+    {"EXIT",               EXIT,                CODE,    0,   0,                   0, {R, F, R}},
+    {"GRAPH_MODE",         GRAPH_MODE,          CODE,    0,   0,                   0, {R, F, O}},
+    {"GRAPH_END",          GRAPH_END,           CODE,    0,   0,                   0, {R, F, O}},
+    {"LINE_FEED",          LINE_FEED,           CODE,    0,   0,                   0, {R, F, R}},
+    {"FORM_FEED",          FORM_FEED,           CODE,    0,   0,                   0, {R, F, R}},
+    {"POS_X",              POS_X,               CODE,    0,   0,                   0, {R, F, R}},
+    {"POS_Y",              POS_Y,               CODE,    0,   0,                   0, {O, F, O}},
+    {"DOUBLE_SIDED_LONG",  DOUBLE_SIDED_LONG,   CODE,    0,   0,                   0, {O, F, O}},
+    {"DOUBLE_SIDED_SHORT", DOUBLE_SIDED_SHORT,  CODE,    0,   0,                   0, {O, F, O}},
+    {"ALIGN_WIDTH",        ALIGN_WIDTH,         CHOICE,  0,   CHOICE_ALIGN_WIDTH,  0, {F, R, F}},
+    {"BITS",               BITS_1,              NUMBER,  0,   RANGE_0_7,           0, {F, R, R}},
+    {"",                   BITS_2,              NUMBER,  0,   RANGE_0_7,           0, {F, R, R}},
+    {"FIRST_BYTE",         FIRST_BYTE_1,        KEYWORD, 0,   KEYWORDS_VERTICAL,   0, {F, R, R}},
+    {"",                   FIRST_BYTE_2,        KEYWORD, 0,   KEYWORDS_HORIZONTAL, 0, {F, R, R}},
+    {"COMPRESS",           COMPRESS,            KEYWORD, 0,   KEYWORDS_COMPRESS,   0, {F, R, F}},
+    {"EXTENSION",          EXTENSION,           STRING,  OPT, 0,                   0, {F, R, F}},
+    {"HEADER",             HEADER,              CODE,    0,   0,                   0, {F, R, F}},
+    {"TRAILER",            TRAILER,             CODE,    0,   0,                   0, {F, R, F}},
+    {"ROW_BEGIN",          ROW_BEGIN,           CODE,    0,   0,                   0, {F, R, R}},
+    {"ROW_END",            ROW_END,             CODE,    0,   0,                   0, {F, R, R}},
+    {"CHECKSUM",           CHECKSUM_1,          NUMBER,  0,   RANGE_INT32,         0, {F, R, F}},
+    {"",                   CHECKSUM_2,          NUMBER,  0,   RANGE_INT32,         0, {F, R, F}},
+    {"",                   CHECKSUM_3,          KEYWORD, 0,   KEYWORDS_CHECKSUM,   0, {F, R, F}},
+    {"",                   CHECKSUM_4,          LONG,    0,   RANGE_INT32,         0, {F, R, F}},
+    {"",                   CHECKSUM_5,          EXPR,    0,   0,                   0, {F, R, F}},
+    {nullptr,              MAGIC,               STRING,  0,   0,                   0, {R, R, R}},
 };
 
 const NumberRange NumberRanges[8] = {
@@ -117,11 +117,11 @@ const NameTable KeywordLists[7] = {
 };
 // clang-format on
 
-DeclEntry* FindDeclaration(const char* name) {
+const DeclEntry* FindDeclaration(const char* name) {
   // A continuation row's empty name never equals a real name, so only head
   // rows are found.
   if (name[0] == '\0') return nullptr;
-  for (DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
+  for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
     if (std::strcmp(row->name, name) == 0) return row;
   }
   return nullptr;

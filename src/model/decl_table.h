@@ -40,14 +40,13 @@ struct DeclEntry {
   uint16_t aux;   // index into NumberRanges, ChoiceLists or KeywordLists
   int16_t defaultValue;
   Requirement requirement[PRINTER_TYPES];  // for DOT, BITMAP, DOT_HORZ
-  uint16_t seen;                           // set while compiling once the value has been read
 };
 
 inline constexpr int DECL_TABLE_ROWS = 51;
 
 /// Every declaration of the description language, in the order in which
 /// they are checked and written; ended by a row whose name is null.
-extern DeclEntry DeclTable[DECL_TABLE_ROWS + 1];
+extern const DeclEntry DeclTable[DECL_TABLE_ROWS + 1];
 
 /// The indices of `NumberRanges`, `ChoiceLists` and `KeywordLists` that a
 /// row's `aux` holds, each named for what its entry admits.
@@ -86,7 +85,7 @@ extern const NameTable KeywordLists[7];
 
 /// The first named row whose name equals `name` (already upper-cased), or
 /// null. Its continuation rows follow it directly.
-DeclEntry* FindDeclaration(const char* name);
+const DeclEntry* FindDeclaration(const char* name);
 
 }  // namespace pincomp
 

@@ -1,19 +1,11 @@
 #include "model/dot_file.h"
 
 #include <cstring>
+#include <string>
 
-#include "driver/command_line.h"
 #include "driver/diagnostics.h"
-#include "driver/memory.h"
-#include "driver/streams.h"
-#include "model/dot_header.h"
-#include "model/old_layout.h"
-#include "model/pool.h"
 
 namespace pincomp {
-
-uint16_t FileVersion = 0;
-
 namespace {
 
 // Both layouts begin with the magic and the version word, so this much tells
@@ -24,86 +16,77 @@ constexpr size_t FILE_PREFIX_SIZE = 8;
 constexpr uint16_t BLOCKS_WITH_VF_PATH = 2;
 
 // Reads exactly `count` bytes into `buffer`; a short read is a failed read.
-void ReadExactly(void* buffer, size_t count) {
-  if (InFile.Read(buffer, count) != count) {
-    Fatal(STATUS_IO_ERROR, "Cannot read input file `%s'", InputName.c_str());
+void ReadExactly(InStream& in, std::string_view name, void* buffer, size_t count) {
+  if (in.Read(buffer, count) != count) {
+    Fail(STATUS_IO_ERROR, "Cannot read input file `%s'", std::string(name).c_str());
   }
 }
 
-// Reads the rest of a header whose first bytes have been read already.
-void ReadHeader(uint8_t* image, size_t size, const uint8_t* prefix) {
-  std::memcpy(image, prefix, FILE_PREFIX_SIZE);
-  ReadExactly(image + FILE_PREFIX_SIZE, size - FILE_PREFIX_SIZE);
-}
-
-void ReadCurrentFile(const uint8_t* prefix) {
-  ReadHeader(DotHeader, DOT_HEADER_BYTES, prefix);
-  uint16_t size = HeaderWord(DotField::POOL_SIZE);
-  // The file's pool replaces whatever the pool held; it is read straight
-  // into the storage that the pool has adopted.
-  PoolAdopt(static_cast<uint8_t*>(XMalloc(size)), size);
-  if (size != 0) ReadExactly(Pool, size);
-}
-
-void ReadOldFile(const uint8_t* prefix) {
-  ReadHeader(OldDotHeader, OLD_DOT_HEADER_BYTES, prefix);
-  if (GetWord(OldDotHeader, OldFieldOffset(OldField::BLOCK_COUNT)) >= BLOCKS_WITH_VF_PATH) {
-    ReadExactly(VfPathBlock, VF_PATH_BLOCK_BYTES);
-  } else {
-    // A file without the block has an empty VF_PATH.
-    std::memset(VfPathBlock, 0, VF_PATH_BLOCK_BYTES);
-  }
-}
-
-void WriteCurrentFile() {
-  std::memcpy(DotHeader + FieldOffset(DotField::MAGIC), DOT_MAGIC_BYTES, sizeof DOT_MAGIC_BYTES);
-  SetHeaderWord(DotField::VERSION, CURRENT_DOT_VERSION);
-  SetHeaderWord(DotField::BLOCK_COUNT, 1);
-  SetHeaderWord(DotField::HEADER_SIZE, DOT_HEADER_BYTES);
-  SetHeaderWord(DotField::POOL_SIZE, PoolUsed);
-  OutFile.Write(DotHeader, DOT_HEADER_BYTES);
-  if (PoolUsed != 0) OutFile.Write(Pool, PoolUsed);
-}
-
-void WriteOldFile() {
-  uint16_t blocks = VfPathBlock[0] != 0 ? BLOCKS_WITH_VF_PATH : 1;
-  std::memcpy(OldDotHeader + OldFieldOffset(OldField::MAGIC), DOT_MAGIC_BYTES,
+void WriteCurrentFile(const ParamImage& image, OutStream& out) {
+  DotHeader header = image.header;
+  std::memcpy(header.bytes.data() + FieldOffset(DotField::MAGIC), DOT_MAGIC_BYTES,
               sizeof DOT_MAGIC_BYTES);
-  SetWord(OldDotHeader, OldFieldOffset(OldField::VERSION), OLD_DOT_VERSION);
-  SetWord(OldDotHeader, OldFieldOffset(OldField::BLOCK_COUNT), blocks);
-  OutFile.Write(OldDotHeader, OLD_DOT_HEADER_BYTES);
-  if (blocks == BLOCKS_WITH_VF_PATH) OutFile.Write(VfPathBlock, VF_PATH_BLOCK_BYTES);
+  header.SetWord(DotField::VERSION, CURRENT_DOT_VERSION);
+  header.SetWord(DotField::BLOCK_COUNT, 1);
+  header.SetWord(DotField::HEADER_SIZE, DOT_HEADER_BYTES);
+  header.SetWord(DotField::POOL_SIZE, image.pool.Used());
+  out.Write(header.bytes.data(), DOT_HEADER_BYTES);
+  if (image.pool.Used() != 0) out.Write(image.pool.Data(), image.pool.Used());
+}
+
+void WriteOldFile(const ParamImage& image, OutStream& out) {
+  OldImage old = image.old;
+  const uint16_t blocks = old.vfPath[0] != 0 ? BLOCKS_WITH_VF_PATH : 1;
+  std::memcpy(old.header.data() + OldFieldOffset(OldField::MAGIC), DOT_MAGIC_BYTES,
+              sizeof DOT_MAGIC_BYTES);
+  SetWord(old.header.data(), OldFieldOffset(OldField::VERSION), OLD_DOT_VERSION);
+  SetWord(old.header.data(), OldFieldOffset(OldField::BLOCK_COUNT), blocks);
+  out.Write(old.header.data(), OLD_DOT_HEADER_BYTES);
+  if (blocks == BLOCKS_WITH_VF_PATH) out.Write(old.vfPath.data(), VF_PATH_BLOCK_BYTES);
 }
 
 }  // namespace
 
-void ReadDotFile() {
+void ReadDotFile(InStream& in, std::string_view inputName, ParamImage& image) {
   // Read strictly forward, so that the input may be a pipe.
   uint8_t prefix[FILE_PREFIX_SIZE];
-  ReadExactly(prefix, FILE_PREFIX_SIZE);
+  ReadExactly(in, inputName, prefix, FILE_PREFIX_SIZE);
   if (std::memcmp(prefix, DOT_MAGIC_BYTES, sizeof DOT_MAGIC_BYTES) != 0) {
-    Fatal(STATUS_INVALID_FILE, "Invalid DOT file header");
+    Fail(STATUS_INVALID_FILE, "Invalid DOT file header");
   }
-  uint16_t version = GetWord(prefix, FieldOffset(DotField::VERSION));
+  const uint16_t version = GetWord(prefix, FieldOffset(DotField::VERSION));
   if (version == CURRENT_DOT_VERSION) {
-    ReadCurrentFile(prefix);
+    std::memcpy(image.header.bytes.data(), prefix, FILE_PREFIX_SIZE);
+    ReadExactly(in, inputName, image.header.bytes.data() + FILE_PREFIX_SIZE,
+                DOT_HEADER_BYTES - FILE_PREFIX_SIZE);
+    // The file's pool replaces whatever the pool held; it is read straight
+    // into the pool's storage.
+    const uint16_t size = image.header.Word(DotField::POOL_SIZE);
+    uint8_t* pool = image.pool.Refill(size);
+    if (size != 0) ReadExactly(in, inputName, pool, size);
   } else if (version == OLD_DOT_VERSION) {
-    ReadOldFile(prefix);
+    std::memcpy(image.old.header.data(), prefix, FILE_PREFIX_SIZE);
+    ReadExactly(in, inputName, image.old.header.data() + FILE_PREFIX_SIZE,
+                OLD_DOT_HEADER_BYTES - FILE_PREFIX_SIZE);
+    if (GetWord(image.old.header.data(), OldFieldOffset(OldField::BLOCK_COUNT)) >=
+        BLOCKS_WITH_VF_PATH) {
+      ReadExactly(in, inputName, image.old.vfPath.data(), VF_PATH_BLOCK_BYTES);
+    } else {
+      // A file without the block has an empty VF_PATH.
+      image.old.vfPath.fill(0);
+    }
   } else {
-    Fatal(STATUS_INVALID_FILE, "Unsupported DOT file version");
+    Fail(STATUS_INVALID_FILE, "Unsupported DOT file version");
   }
-  FileVersion = version;
-  CloseInput();
+  image.version = version;
 }
 
-void WriteDotFile() {
-  OpenOutput();
-  if (OldFormat) {
-    WriteOldFile();
+void WriteDotFile(const ParamImage& image, OutStream& out) {
+  if (image.version == OLD_DOT_VERSION) {
+    WriteOldFile(image, out);
   } else {
-    WriteCurrentFile();
+    WriteCurrentFile(image, out);
   }
-  CloseOutput();
 }
 
 }  // namespace pincomp

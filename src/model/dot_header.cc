@@ -2,8 +2,6 @@
 
 namespace pincomp {
 
-uint8_t DotHeader[DOT_HEADER_BYTES];
-
 // Fields are composed byte by byte, so the image reads the same on any host.
 
 uint16_t GetWord(const uint8_t* image, size_t offset) {
@@ -31,28 +29,6 @@ PoolRef GetPoolRef(const uint8_t* image, size_t offset) {
 void SetPoolRef(uint8_t* image, size_t offset, PoolRef ref) {
   SetWord(image, offset, ref.length);
   SetWord(image, offset + 2, ref.offset);
-}
-
-uint16_t HeaderWord(DotField field) {
-  return GetWord(DotHeader, FieldOffset(field));
-}
-uint32_t HeaderLong(DotField field) {
-  return GetLong(DotHeader, FieldOffset(field));
-}
-PoolRef HeaderRef(DotField field) {
-  return GetPoolRef(DotHeader, FieldOffset(field));
-}
-
-void SetHeaderWord(DotField field, uint16_t value) {
-  SetWord(DotHeader, FieldOffset(field), value);
-}
-
-void SetHeaderLong(DotField field, uint32_t value) {
-  SetLong(DotHeader, FieldOffset(field), value);
-}
-
-void SetHeaderRef(DotField field, PoolRef ref) {
-  SetPoolRef(DotHeader, FieldOffset(field), ref);
 }
 
 }  // namespace pincomp

@@ -1,6 +1,7 @@
 #ifndef PINCOMP_MODEL_DOT_HEADER_H_
 #define PINCOMP_MODEL_DOT_HEADER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,10 +16,6 @@ inline constexpr uint16_t CURRENT_DOT_VERSION = 3;
 
 /// The four bytes that begin a parameter file of either version.
 inline constexpr uint8_t DOT_MAGIC_BYTES[4] = {'D', 'O', 'T', 0};
-
-/// The header of a current-format parameter file, byte for byte as in the
-/// file (little-endian whatever the host).
-extern uint8_t DotHeader[DOT_HEADER_BYTES];
 
 /// The fields of the DotHeader, by their offsets. Each field of a
 /// declaration is named after it, with the value's number where the
@@ -95,13 +92,22 @@ void SetLong(uint8_t* image, size_t offset, uint32_t value);
 PoolRef GetPoolRef(const uint8_t* image, size_t offset);
 void SetPoolRef(uint8_t* image, size_t offset, PoolRef ref);
 
-/// The fields of the DotHeader image.
-uint16_t HeaderWord(DotField field);
-uint32_t HeaderLong(DotField field);
-PoolRef HeaderRef(DotField field);
-void SetHeaderWord(DotField field, uint16_t value);
-void SetHeaderLong(DotField field, uint32_t value);
-void SetHeaderRef(DotField field, PoolRef ref);
+/// The header of a current-format parameter file, byte for byte as in the
+/// file (little-endian whatever the host), with its fields by name.
+struct DotHeader {
+  std::array<uint8_t, DOT_HEADER_BYTES> bytes{};
+
+  uint16_t Word(DotField field) const { return GetWord(bytes.data(), FieldOffset(field)); }
+  uint32_t Long(DotField field) const { return GetLong(bytes.data(), FieldOffset(field)); }
+  PoolRef Ref(DotField field) const { return GetPoolRef(bytes.data(), FieldOffset(field)); }
+  void SetWord(DotField field, uint16_t value) {
+    pincomp::SetWord(bytes.data(), FieldOffset(field), value);
+  }
+  void SetLong(DotField field, uint32_t value) {
+    pincomp::SetLong(bytes.data(), FieldOffset(field), value);
+  }
+  void SetRef(DotField field, PoolRef ref) { SetPoolRef(bytes.data(), FieldOffset(field), ref); }
+};
 
 }  // namespace pincomp
 

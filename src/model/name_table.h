@@ -13,17 +13,38 @@ struct NameTableRow {
   int16_t value;
 };
 
-/// A vocabulary: rows ended by a row whose name is null. Lookups find what a
-/// scan from the first row finds: the first match wins. A vocabulary is a
-/// constant that lives for the whole run (lookups index it by its address).
+/// A vocabulary: rows ended by a row whose name is null. Lookups scan from
+/// the first row: the first match wins.
 using NameTable = const NameTableRow*;
+
+/// True when the texts `a` and `b` are the same, byte for byte.
+constexpr bool SameName(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
 
 /// If a row's name equals `text` byte for byte, stores its value in `value`
 /// and returns true; otherwise returns false and leaves `value` alone.
-bool LookupName(const char* text, NameTable table, int16_t* value);
+constexpr bool LookupName(const char* text, NameTable table, int16_t* value) {
+  for (const NameTableRow* row = table; row->name != nullptr; ++row) {
+    if (SameName(row->name, text)) {
+      *value = row->value;
+      return true;
+    }
+  }
+  return false;
+}
 
 /// The name of the first row whose value is `value`, or null.
-const char* NameOf(int value, NameTable table);
+constexpr const char* NameOf(int value, NameTable table) {
+  for (const NameTableRow* row = table; row->name != nullptr; ++row) {
+    if (row->value == value) return row->name;
+  }
+  return nullptr;
+}
 
 /// A word's key for `NameHash`, made a character at a time as the word is
 /// read: its characters, seven bits each, and its length. Two texts of at

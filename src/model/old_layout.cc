@@ -2,11 +2,6 @@
 
 namespace pincomp {
 
-uint8_t OldDotHeader[OLD_DOT_HEADER_BYTES];
-uint8_t VfPathBlock[VF_PATH_BLOCK_BYTES];
-
-int ImplicitParam = 0;
-
 using enum DeclKind;
 
 // Walked in this order by the header conversions; FORM_FEED comes before
@@ -70,16 +65,13 @@ const OldFieldRow* OldFieldOf(DotField field) {
   return nullptr;
 }
 
-void SetImplicitParam(const OldFieldRow* row) {
-  ImplicitParam = 0;
-  if (row == nullptr) return;
+int ImplicitParamOf(const OldFieldRow* row) {
+  if (row == nullptr) return 0;
   for (const ImplicitParamRow* entry = ImplicitParamTable; entry->oldField != OldField::MAGIC;
        ++entry) {
-    if (entry->oldField == row->oldField) {
-      ImplicitParam = entry->parameter;
-      return;
-    }
+    if (entry->oldField == row->oldField) return entry->parameter;
   }
+  return 0;
 }
 
 }  // namespace pincomp

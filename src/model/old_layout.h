@@ -1,6 +1,7 @@
 #ifndef PINCOMP_MODEL_OLD_LAYOUT_H_
 #define PINCOMP_MODEL_OLD_LAYOUT_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,8 +16,10 @@ inline constexpr uint16_t OLD_DOT_VERSION = 1;
 
 /// The header of an old-format parameter file, byte for byte as in the file,
 /// and the block that holds its VF_PATH.
-extern uint8_t OldDotHeader[OLD_DOT_HEADER_BYTES];
-extern uint8_t VfPathBlock[VF_PATH_BLOCK_BYTES];
+struct OldImage {
+  std::array<uint8_t, OLD_DOT_HEADER_BYTES> header{};
+  std::array<uint8_t, VF_PATH_BLOCK_BYTES> vfPath{};
+};
 
 /// The fields of the OldDotHeader, by their offsets; VF_PATH lives in the
 /// block after the header.
@@ -81,15 +84,13 @@ struct ImplicitParamRow {
 };
 extern const ImplicitParamRow ImplicitParamTable[9];
 
-/// The parameter number (1 to 16) that the position references of the code
-/// sequence being compiled or converted refer to; 0 for none.
-extern int ImplicitParam;
-
 /// The OldFieldMap row of the DotHeader field `field`, or null.
 const OldFieldRow* OldFieldOf(DotField field);
 
-/// Sets `ImplicitParam` for the old field of `row` (0 for no row or none).
-void SetImplicitParam(const OldFieldRow* row);
+/// The parameter number (1 to 16, as the expression operands number them)
+/// to which the position references of the code in the old field of `row`
+/// refer; 0 for no row or none.
+int ImplicitParamOf(const OldFieldRow* row);
 
 }  // namespace pincomp
 

@@ -1,15 +1,15 @@
 #include "model/pool_view.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "driver/diagnostics.h"
-#include "model/pool.h"
 
 namespace pincomp {
 namespace {
 
 [[noreturn]] void DamagedPool() {
-  Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 2)");
+  Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 2)");
 }
 
 // The bytes that a number field of the old layout occupies.
@@ -23,33 +23,40 @@ std::string_view TextOf(std::span<const uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), length};
 }
 
-}  // namespace
-
-std::span<const uint8_t> PoolEntry(PoolRef ref) {
-  if (ref.length == 0) return {};
-  if (uint32_t{ref.offset} + ref.length > PoolUsed) DamagedPool();
-  return {Pool + ref.offset, ref.length};
+// The bytes of the old field of `row` in `image`, const or not.
+template <typename Image>
+auto FieldIn(Image& image, const OldFieldRow& row) {
+  using Byte = std::remove_reference_t<decltype(image.header[0])>;
+  if (row.oldField == OldField::VF_PATH) return std::span<Byte>(image.vfPath.data(), row.oldSize);
+  const uint16_t size = row.oldSize != 0 ? row.oldSize : NumberWidth(row.kind);
+  return std::span<Byte>(image.header.data() + OldFieldOffset(row.oldField), size);
 }
 
-std::string_view PoolText(PoolRef ref) {
-  std::span<const uint8_t> entry = PoolEntry(ref);
+}  // namespace
+
+std::span<const uint8_t> PoolEntry(const Pool& pool, PoolRef ref) {
+  if (ref.length == 0) return {};
+  if (uint32_t{ref.offset} + ref.length > pool.Used()) DamagedPool();
+  return {pool.Data() + ref.offset, ref.length};
+}
+
+std::string_view PoolText(const Pool& pool, PoolRef ref) {
+  std::span<const uint8_t> entry = PoolEntry(pool, ref);
   if (entry.empty()) return {};
   if (std::memchr(entry.data(), 0, entry.size()) == nullptr) DamagedPool();
   return TextOf(entry);
 }
 
-std::span<const uint8_t> OldField(const OldFieldRow& row) {
-  return OldFieldToFill(row);
+std::span<const uint8_t> OldFieldBytes(const OldImage& image, const OldFieldRow& row) {
+  return FieldIn(image, row);
 }
 
-std::span<uint8_t> OldFieldToFill(const OldFieldRow& row) {
-  if (row.oldField == OldField::VF_PATH) return {VfPathBlock, row.oldSize};
-  uint16_t size = row.oldSize != 0 ? row.oldSize : NumberWidth(row.kind);
-  return {OldDotHeader + OldFieldOffset(row.oldField), size};
+std::span<uint8_t> OldFieldToFill(OldImage& image, const OldFieldRow& row) {
+  return FieldIn(image, row);
 }
 
-std::string_view OldText(const OldFieldRow& row) {
-  return TextOf(OldField(row));
+std::string_view OldText(const OldImage& image, const OldFieldRow& row) {
+  return TextOf(OldFieldBytes(image, row));
 }
 
 }  // namespace pincomp

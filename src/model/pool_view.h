@@ -16,24 +16,24 @@ namespace pincomp {
 // the next append to it, which may move its storage: a reader that appends
 // while it reads holds an offset and takes a new view after each append.
 
-/// The bytes of `ref`'s pool entry; empty for a field without a value.
-std::span<const uint8_t> PoolEntry(PoolRef ref);
+/// The bytes of `ref`'s entry in `pool`; empty for a field without a value.
+std::span<const uint8_t> PoolEntry(const Pool& pool, PoolRef ref);
 
 /// The text of a text field, up to its zero byte; empty for a field
 /// without a value.
-std::string_view PoolText(PoolRef ref);
+std::string_view PoolText(const Pool& pool, PoolRef ref);
 
-/// The bytes of an old field: for code all 128 of them, for a number its
-/// 2 (or, for a LONG, 4) bytes.
-std::span<const uint8_t> OldField(const OldFieldRow& row);
+/// The bytes of the old field of `row` in `image`: for code all 128 of
+/// them, for a number its 2 (or, for a LONG, 4) bytes.
+std::span<const uint8_t> OldFieldBytes(const OldImage& image, const OldFieldRow& row);
 
-/// The bytes of an old field as `OldField` gives them, for the conversion
-/// that fills the old image.
-std::span<uint8_t> OldFieldToFill(const OldFieldRow& row);
+/// The bytes of an old field as `OldFieldBytes` gives them, for the
+/// conversion that fills the old image.
+std::span<uint8_t> OldFieldToFill(OldImage& image, const OldFieldRow& row);
 
 /// The text of an old text field: up to its first zero byte, or the whole
 /// field when it holds none.
-std::string_view OldText(const OldFieldRow& row);
+std::string_view OldText(const OldImage& image, const OldFieldRow& row);
 
 }  // namespace pincomp
 

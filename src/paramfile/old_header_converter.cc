@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "code/code_cursor.h"
+#include "code/code_emitter.h"
 #include "code/instruction_set.h"
 #include "code/old_code_converter.h"
 #include "driver/diagnostics.h"
@@ -22,96 +23,85 @@ namespace {
 // What a code field without a value converts to.
 constexpr uint8_t END_ALONE[] = {ByteOf(Opcode::END)};
 
-uint8_t* DotFieldBytes(DotField field) {
-  return DotHeader + FieldOffset(field);
-}
-
-void TextToOld(const OldFieldRow& row) {
-  PoolRef ref = HeaderRef(row.dotField);
+void TextToOld(ParamImage& image, const OldFieldRow& row) {
+  const PoolRef ref = image.header.Ref(row.dotField);
   if (ref.length > row.oldSize) {
-    Fatal(STATUS_INPUT_ERROR, "An argumuent is too long for the old DOT format");
+    Fail(STATUS_INPUT_ERROR, "An argumuent is too long for the old DOT format");
   }
-  PoolText(ref);  // the text must end with its zero byte
-  std::span<const uint8_t> entry = PoolEntry(ref);
-  std::copy(entry.begin(), entry.end(), OldFieldToFill(row).begin());
+  PoolText(image.pool, ref);  // the text must end with its zero byte
+  const std::span<const uint8_t> entry = PoolEntry(image.pool, ref);
+  std::copy(entry.begin(), entry.end(), OldFieldToFill(image.old, row).begin());
 }
 
-void CodeToOld(const OldFieldRow& row) {
-  PoolRef ref = HeaderRef(row.dotField);
-  CodePtr = ref.length == 0 ? CodeCursor::InBytes(END_ALONE) : CodeCursor::InPool(ref);
-  NewCodeToOld(OldFieldToFill(row).first<OLD_CODE_FIELD_BYTES>());
+void CodeToOld(ParamImage& image, const OldFieldRow& row) {
+  const PoolRef ref = image.header.Ref(row.dotField);
+  const std::span<const uint8_t> code =
+      ref.length == 0 ? std::span<const uint8_t>(END_ALONE) : PoolEntry(image.pool, ref);
+  NewCodeToOld(code, ImplicitParamOf(&row),
+               OldFieldToFill(image.old, row).first<OLD_CODE_FIELD_BYTES>());
 }
 
-void TextToNew(const OldFieldRow& row) {
-  std::string_view text = OldText(row);
+void TextToNew(ParamImage& image, const OldFieldRow& row) {
+  const std::string_view text = OldText(image.old, row);
   PoolRef ref;
-  ref.offset = PoolAppend(text.data(), static_cast<uint16_t>(text.size()));
-  PoolAppend("", 1);
+  ref.offset = image.pool.Append(text.data(), static_cast<uint16_t>(text.size()));
+  image.pool.Append("", 1);
   ref.length = static_cast<uint16_t>(text.size() + 1);
-  SetHeaderRef(row.dotField, ref);
+  image.header.SetRef(row.dotField, ref);
 }
 
-void CodeToNew(const OldFieldRow& row) {
-  CodePtr = CodeCursor::InBytes(OldField(row));
+void CodeToNew(ParamImage& image, CodeEmitter& emitter, const OldFieldRow& row) {
   PoolRef ref;
-  OldCodeToNew(&ref);
-  SetHeaderRef(row.dotField, ref);
+  OldCodeToNew(CodeCursor::InBytes(OldFieldBytes(image.old, row)), ImplicitParamOf(&row), emitter,
+               &ref);
+  image.header.SetRef(row.dotField, ref);
+}
+
+bool IsNumberKind(DeclKind kind) {
+  return kind == DeclKind::NUMBER || kind == DeclKind::CHOICE || kind == DeclKind::KEYWORD ||
+         kind == DeclKind::LONG;
 }
 
 }  // namespace
 
-void NewToOldHeader() {
-  std::memset(OldDotHeader, 0, sizeof OldDotHeader);
-  std::memset(VfPathBlock, 0, sizeof VfPathBlock);
+void NewToOldHeader(ParamImage& image) {
+  image.old = {};
   for (const OldFieldRow* row = OldFieldMap; row->declaration != nullptr; ++row) {
-    switch (row->kind) {
-      case DeclKind::STRING:
-      case DeclKind::DIMEN:
-        TextToOld(*row);
-        break;
-      case DeclKind::CODE:
-        CodeToOld(*row);
-        break;
-      case DeclKind::NUMBER:
-      case DeclKind::CHOICE:
-      case DeclKind::KEYWORD:
-      case DeclKind::LONG: {
-        // A number takes as many bytes in both layouts as its old field has.
-        std::span<uint8_t> field = OldFieldToFill(*row);
-        std::memcpy(field.data(), DotFieldBytes(row->dotField), field.size());
-        break;
-      }
-      default:
-        InternalError(4);
+    if (row->kind == DeclKind::STRING || row->kind == DeclKind::DIMEN) {
+      TextToOld(image, *row);
+    } else if (row->kind == DeclKind::CODE) {
+      CodeToOld(image, *row);
+    } else if (IsNumberKind(row->kind)) {
+      // A number takes as many bytes in both layouts as its old field has.
+      const std::span<uint8_t> field = OldFieldToFill(image.old, *row);
+      std::memcpy(field.data(), image.header.bytes.data() + FieldOffset(row->dotField),
+                  field.size());
+    } else {
+      InternalError(4);
     }
   }
+  image.version = OLD_DOT_VERSION;
 }
 
-void OldToNewHeader() {
-  std::memset(DotHeader, 0, sizeof DotHeader);
-  PoolReset();
+void OldToNewHeader(ParamImage& image) {
+  image.header = {};
+  image.pool.Reset();
+  CodeEmitter emitter(image.pool);
   for (const OldFieldRow* row = OldFieldMap; row->declaration != nullptr; ++row) {
-    switch (row->kind) {
-      case DeclKind::STRING:
-      case DeclKind::DIMEN:
-        TextToNew(*row);
-        break;
-      case DeclKind::CODE:
-        CodeToNew(*row);
-        break;
-      case DeclKind::NUMBER:
-      case DeclKind::CHOICE:
-      case DeclKind::KEYWORD:
-      case DeclKind::LONG: {
-        std::span<const uint8_t> field = OldField(*row);
-        std::memcpy(DotFieldBytes(row->dotField), field.data(), field.size());
-        break;
-      }
-      default:
-        InternalError(3);
+    if (row->kind == DeclKind::STRING || row->kind == DeclKind::DIMEN) {
+      TextToNew(image, *row);
+    } else if (row->kind == DeclKind::CODE) {
+      CodeToNew(image, emitter, *row);
+    } else if (IsNumberKind(row->kind)) {
+      const std::span<const uint8_t> field = OldFieldBytes(image.old, *row);
+      std::memcpy(image.header.bytes.data() + FieldOffset(row->dotField), field.data(),
+                  field.size());
+    } else {
+      InternalError(3);
     }
   }
-  SetHeaderWord(DotField::POOL_SIZE, PoolUsed);
+  image.header.SetWord(DotField::POOL_SIZE, image.pool.Used());
+  image.version = CURRENT_DOT_VERSION;
 }
 
 }  // namespace pincomp

@@ -1,10 +1,10 @@
 #include "paramfile/param_compiler.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "code/code_compiler.h"
 #include "code/expression_compiler.h"
@@ -43,21 +43,6 @@ constexpr uint16_t S_OPTION_DOUBLE_STRIKE = 2;
 
 bool IsRequired(const DeclEntry& row) {
   return (row.flags & OPTIONAL_VALUE) == 0;
-}
-
-// Appends `length` bytes of `text` and the zero byte that follows them. A
-// text longer than one append can carry goes in pieces, so that the pool
-// refuses it as it refuses any other growth beyond its limit.
-uint16_t AppendText(const char* text, size_t length) {
-  size_t remaining = length + 1;
-  uint16_t start = PoolAppend(nullptr, 0);
-  while (remaining > 0) {
-    uint16_t piece = static_cast<uint16_t>(std::min<size_t>(remaining, POOL_LIMIT));
-    PoolAppend(text, piece);
-    text += piece;
-    remaining -= piece;
-  }
-  return start;
 }
 
 // An optional sign, then digits with at most one decimal point among them.
@@ -99,8 +84,25 @@ bool InChoiceList(int64_t value, const int16_t* list) {
   return std::find(values, values + list[0], value) != values + list[0];
 }
 
-// Reads the value of `row` at `ScanPtr` and stores it in its field.
-void ReadValue(const DeclEntry& row) {
+}  // namespace
+
+// Appends `length` bytes of `text` and the zero byte that follows them. A
+// text longer than one append can carry goes in pieces, so that the pool
+// refuses it as it refuses any other growth beyond its limit.
+uint16_t ParamCompiler::AppendText(const char* text, size_t length) {
+  size_t remaining = length + 1;
+  const uint16_t start = image_.pool.Used();
+  while (remaining > 0) {
+    const auto piece = static_cast<uint16_t>(std::min<size_t>(remaining, POOL_LIMIT));
+    image_.pool.Append(text, piece);
+    text += piece;
+    remaining -= piece;
+  }
+  return start;
+}
+
+// Reads the value of `row` at the read position and stores it in its field.
+void ParamCompiler::ReadValue(const DeclEntry& row) {
   switch (row.kind) {
     case STRING:
     case DIMEN: {
@@ -110,14 +112,13 @@ void ReadValue(const DeclEntry& row) {
       } else {
         ReadDimenValue(&ref, IsRequired(row));
       }
-      SetHeaderRef(row.target, ref);
+      image_.header.SetRef(row.target, ref);
       return;
     }
     case CODE: {
-      SetImplicitParam(OldFieldOf(row.target));
       PoolRef ref;
-      CompileCodeSequence(&ref);
-      SetHeaderRef(row.target, ref);
+      CompileCodeSequence({in_, code_, ImplicitParamOf(OldFieldOf(row.target))}, &ref);
+      image_.header.SetRef(row.target, ref);
       return;
     }
     case NUMBER:
@@ -126,12 +127,12 @@ void ReadValue(const DeclEntry& row) {
           ReadNumberValue(static_cast<uint16_t>(row.defaultValue), IsRequired(row));
       NumberRange range = RangeOf(row);
       if (number.fromLine && (number.value < range.minimum || number.value > range.maximum)) {
-        LineError("Number out of range");
+        in_.Error("Number out of range");
       }
       if (row.kind == NUMBER) {
-        SetHeaderWord(row.target, static_cast<uint16_t>(number.value));
+        image_.header.SetWord(row.target, static_cast<uint16_t>(number.value));
       } else {
-        SetHeaderLong(row.target, static_cast<uint32_t>(number.value));
+        image_.header.SetLong(row.target, static_cast<uint32_t>(number.value));
       }
       return;
     }
@@ -139,25 +140,24 @@ void ReadValue(const DeclEntry& row) {
       NumberValue number =
           ReadNumberValue(static_cast<uint16_t>(row.defaultValue), IsRequired(row));
       if (number.fromLine && !InChoiceList(number.value, ChoiceLists[row.aux])) {
-        LineError("Illegal number");
+        in_.Error("Illegal number");
       }
-      SetHeaderWord(row.target, static_cast<uint16_t>(number.value));
+      image_.header.SetWord(row.target, static_cast<uint16_t>(number.value));
       return;
     }
     case KEYWORD:
       if (!IsRequired(row) && AtLineEnd()) {
-        SetHeaderWord(row.target, static_cast<uint16_t>(row.defaultValue));
+        image_.header.SetWord(row.target, static_cast<uint16_t>(row.defaultValue));
       } else {
         ReadKeywordValue(row.target, KeywordLists[row.aux]);
       }
       return;
     case EXPR: {
-      ImplicitParam = 0;
       PoolRef ref;
-      CodeBegin(&ref);
-      CompileExpression();
-      CodeEnd(&ref);
-      SetHeaderRef(row.target, ref);
+      code_.Begin(&ref);
+      CompileExpression(in_, code_);
+      code_.End(&ref);
+      image_.header.SetRef(row.target, ref);
       return;
     }
   }
@@ -165,25 +165,26 @@ void ReadValue(const DeclEntry& row) {
 }
 
 // Compiles the declaration line whose upper-cased name is `name`.
-void CompileDeclaration(const std::string& name) {
-  if (name.empty()) LineError("Missing declaration");
-  DeclEntry* row = FindDeclaration(name.c_str());
-  if (row == nullptr) LineError(Format("Unknown declaration `%s'", name.c_str()));
+void ParamCompiler::CompileDeclaration(const std::string& name) {
+  if (name.empty()) in_.Error("Missing declaration");
+  const DeclEntry* row = FindDeclaration(name.c_str());
+  if (row == nullptr) in_.Error(Format("Unknown declaration `%s'", name.c_str()));
   do {
-    if (row->seen) {
-      LineError(Format("Declaration `%s' used more than once", name.c_str()),
+    bool& seen = seen_[row - DeclTable];
+    if (seen) {
+      in_.Error(Format("Declaration `%s' used more than once", name.c_str()),
                 LinePlace::PARENTHESISED);
     }
-    row->seen = 1;
+    seen = true;
     ReadValue(*row);
     ++row;
   } while (row->name != nullptr && row->name[0] == '\0');
-  if (!AtLineEnd()) LineError("Unexpected characters", LinePlace::AT_END);
+  if (!AtLineEnd()) in_.Error("Unexpected characters", LinePlace::AT_END);
 }
 
 // Gives an absent declaration's field its empty value: an empty text, a
 // sequence of END alone, or the row's default.
-void FillAbsent(const DeclEntry& row) {
+void ParamCompiler::FillAbsent(const DeclEntry& row) {
   switch (row.kind) {
     case STRING:
     case DIMEN:
@@ -192,16 +193,16 @@ void FillAbsent(const DeclEntry& row) {
       // An empty text is its zero byte; an empty code sequence its END, the
       // byte 0 as well.
       const uint8_t empty = 0;
-      SetHeaderRef(row.target, {1, PoolAppend(&empty, 1)});
+      image_.header.SetRef(row.target, {1, image_.pool.Append(&empty, 1)});
       return;
     }
     case NUMBER:
     case CHOICE:
     case KEYWORD:
-      SetHeaderWord(row.target, static_cast<uint16_t>(row.defaultValue));
+      image_.header.SetWord(row.target, static_cast<uint16_t>(row.defaultValue));
       return;
     case LONG:
-      SetHeaderLong(row.target, static_cast<uint16_t>(row.defaultValue));
+      image_.header.SetLong(row.target, static_cast<uint16_t>(row.defaultValue));
       return;
   }
   InternalError(1);
@@ -209,134 +210,134 @@ void FillAbsent(const DeclEntry& row) {
 
 // Lists every declaration that the file's TYPE requires but lacks or
 // forbids but has, and fills the absent ones that it may lack.
-void CheckRequirements() {
-  const uint16_t type = HeaderWord(DotField::TYPE);
-  int offending = 0;
-  for (DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
+void ParamCompiler::CheckRequirements() {
+  const uint16_t type = image_.header.Word(DotField::TYPE);
+  std::vector<std::string> offending;
+  for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
     const Requirement requirement = row->requirement[type];
     const bool named = row->name[0] != '\0';
-    if (!row->seen) {
+    if (!seen_[row - DeclTable]) {
       if (requirement != Requirement::REQUIRED) {
         FillAbsent(*row);
       } else if (named) {
-        ++offending;
-        ReportLine("Missing declaration: %s", row->name);
+        offending.push_back(Format("Missing declaration: %s", row->name));
       }
     } else if (requirement == Requirement::FORBIDDEN && named) {
-      ++offending;
-      ReportLine("Forbidden declaration: %s", row->name);
+      offending.push_back(Format("Forbidden declaration: %s", row->name));
     }
   }
-  if (offending != 0) Fatal(STATUS_INPUT_ERROR, "Some declarations are missing or not allowed");
+  if (!offending.empty()) {
+    throw Failure{STATUS_INPUT_ERROR, "Some declarations are missing or not allowed", 0,
+                  std::move(offending)};
+  }
 }
 
 // The rules that tie the values of several declarations together.
-void CheckCrossRules() {
-  const auto type = static_cast<PrinterType>(HeaderWord(DotField::TYPE));
+void ParamCompiler::CheckCrossRules() const {
+  const auto type = static_cast<PrinterType>(image_.header.Word(DotField::TYPE));
   const bool dot = type == PrinterType::DOT;
   const bool horizontal = type == PrinterType::DOT_HORZ;
   if (type == PrinterType::BITMAP || horizontal) {
-    const uint16_t first = HeaderWord(DotField::BITS_1);
-    const uint16_t second = HeaderWord(DotField::BITS_2);
+    const uint16_t first = image_.header.Word(DotField::BITS_1);
+    const uint16_t second = image_.header.Word(DotField::BITS_2);
     if (!((first == 0 && second == 7) || (first == 7 && second == 0))) {
-      Fatal(STATUS_INPUT_ERROR, "Use either `BITS=0 7' or `BITS=7 0'");
+      Fail(STATUS_INPUT_ERROR, "Use either `BITS=0 7' or `BITS=7 0'");
     }
   }
-  const int vmu = HeaderWord(DotField::VMU);
+  const int vmu = image_.header.Word(DotField::VMU);
   if ((dot || horizontal) && vmu > 1) {
-    const int method = HeaderWord(DotField::METHOD_1);
-    const int passes = HeaderWord(DotField::METHOD_2);
-    if (passes != 1) Fatal(STATUS_INPUT_ERROR, "VMU=1 required for METHOD=%d %d", method, passes);
-    const int pins = std::abs(HeaderWord(DotField::PINS_1) - HeaderWord(DotField::PINS_2)) + 1;
-    if (pins * method % vmu != 0) Fatal(STATUS_INPUT_ERROR, "VMU doesn't match PINS and METHOD");
+    const int method = image_.header.Word(DotField::METHOD_1);
+    const int passes = image_.header.Word(DotField::METHOD_2);
+    if (passes != 1) Fail(STATUS_INPUT_ERROR, "VMU=1 required for METHOD=%d %d", method, passes);
+    const int pins =
+        std::abs(image_.header.Word(DotField::PINS_1) - image_.header.Word(DotField::PINS_2)) + 1;
+    if (pins * method % vmu != 0) Fail(STATUS_INPUT_ERROR, "VMU doesn't match PINS and METHOD");
   }
-  if (horizontal && HeaderWord(DotField::S_OPTION) == S_OPTION_DOUBLE_STRIKE) {
-    Fatal(STATUS_INPUT_ERROR, "S_OPTION=DOUBLE_STRIKE cannot be used with TYPE=DOT_HORZ");
+  if (horizontal && image_.header.Word(DotField::S_OPTION) == S_OPTION_DOUBLE_STRIKE) {
+    Fail(STATUS_INPUT_ERROR, "S_OPTION=DOUBLE_STRIKE cannot be used with TYPE=DOT_HORZ");
   }
 }
 
-}  // namespace
-
-bool SplitDeclaration(std::string* name) {
-  const char* first = NextContentLine();
+bool ParamCompiler::SplitDeclaration(std::string* name) {
+  const char* first = in_.NextContentLine();
   if (first == nullptr) return false;
   const char* equals = std::strchr(first, '=');
   if (equals == nullptr) {
     name->clear();
-    ScanPtr = nullptr;
+    in_.SetScan(nullptr);
     return true;
   }
   name->assign(first, equals);
   StrUpper(name->data());
-  ScanPtr = SkipBlanks(equals + 1);
+  in_.SetScan(SkipBlanks(equals + 1));
   return true;
 }
 
-bool AtLineEnd() {
-  return *ScanPtr == '\0';
-}
-
-void ReadStringValue(PoolRef* ref, bool required) {
-  if (required && AtLineEnd()) LineError("Argument required");
-  const size_t length = std::strlen(ScanPtr);
-  ref->offset = AppendText(ScanPtr, length);
+void ParamCompiler::ReadStringValue(PoolRef* ref, bool required) {
+  if (required && AtLineEnd()) in_.Error("Argument required");
+  const char* text = in_.Scan();
+  const size_t length = std::strlen(text);
+  ref->offset = AppendText(text, length);
   ref->length = static_cast<uint16_t>(length + 1);
-  ScanPtr += length;
+  in_.SetScan(text + length);
 }
 
-void ReadDimenValue(PoolRef* ref, bool required) {
+void ParamCompiler::ReadDimenValue(PoolRef* ref, bool required) {
   ReadStringValue(ref, required);
-  if (ref->length > 1) CheckDimension(std::string(PoolText(*ref)).c_str());
+  if (ref->length > 1) CheckDimension(std::string(PoolText(image_.pool, *ref)).c_str());
 }
 
-void CheckDimension(const char* text) {
+void ParamCompiler::CheckDimension(const char* text) const {
   const size_t number = std::strspn(text, DIMENSION_NUMBER_CHARS);
   if (std::strlen(text) > MAX_DIMENSION_LENGTH || !IsDecimal({text, number}) ||
       !IsDimensionUnit(text + number)) {
-    LineError("Illegal number or unit of measure");
+    in_.Error("Illegal number or unit of measure");
   }
 }
 
-NumberValue ReadNumberValue(int32_t defaultValue, bool required) {
+NumberValue ParamCompiler::ReadNumberValue(int32_t defaultValue, bool required) {
   if (AtLineEnd()) {
-    if (required) LineError("Number required");
+    if (required) in_.Error("Number required");
     return {defaultValue, false};
   }
-  const char* cursor = ScanPtr;
+  const char* cursor = in_.Scan();
   const bool negative = *cursor == '-';
   if (*cursor == '+' || *cursor == '-') ++cursor;
   const char* digits = cursor;
   const int64_t magnitude = static_cast<int64_t>(ScanDigits(cursor, 10, NUMBER_MAGNITUDE_CAP - 1));
-  if (cursor == digits || !IsItemEnd(*cursor)) LineError("Invalid number");
-  ScanPtr = SkipBlanks(cursor);
+  if (cursor == digits || !IsItemEnd(*cursor)) in_.Error("Invalid number");
+  in_.SetScan(SkipBlanks(cursor));
   return {negative ? -magnitude : magnitude, true};
 }
 
-void ReadKeywordValue(DotField target, NameTable table) {
+void ParamCompiler::ReadKeywordValue(DotField target, NameTable table) {
   char word[MAX_WORD_LENGTH + 1];
-  const size_t length = CopyWord(word, sizeof word, ScanPtr);
+  const size_t length = CopyWord(word, sizeof word, in_.Scan());
   int16_t value = 0;
   if (!LookupName(word, table, &value)) {
-    LineError(Format("Invalid keyword `%s'", word));
+    in_.Error(Format("Invalid keyword `%s'", word));
   }
-  SetHeaderWord(target, static_cast<uint16_t>(value));
-  ScanPtr = SkipBlanks(ScanPtr + length);
+  image_.header.SetWord(target, static_cast<uint16_t>(value));
+  in_.SetScan(SkipBlanks(in_.Scan() + length));
 }
 
-void CompileParameterFile() {
-  LineNo = 0;
-  std::memset(DotHeader, 0, DOT_HEADER_BYTES);
-  for (DeclEntry* row = DeclTable; row->name != nullptr; ++row) row->seen = 0;
-
+void ParamCompiler::Compile() {
   std::string name;
   while (SplitDeclaration(&name)) CompileDeclaration(name);
 
   CheckRequirements();
   // The environment name is matched without regard to case, national
   // letters included.
-  const PoolRef environment = HeaderRef(DotField::ENV_NAME);
-  if (environment.length != 0) StrUpperNational(PoolTextToEdit(environment.offset));
+  const PoolRef environment = image_.header.Ref(DotField::ENV_NAME);
+  if (environment.length != 0) StrUpperNational(image_.pool.TextToEdit(environment.offset));
   CheckCrossRules();
+}
+
+void CompileParameterFile(LineReader& in, ParamImage& image) {
+  image.version = CURRENT_DOT_VERSION;
+  image.header = {};
+  image.pool.Reset();
+  ParamCompiler(in, image).Compile();
 }
 
 }  // namespace pincomp

@@ -1,41 +1,23 @@
 #ifndef PINCOMP_PARAMFILE_PARAM_COMPILER_H_
 #define PINCOMP_PARAMFILE_PARAM_COMPILER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "code/code_emitter.h"
+#include "driver/line_reader.h"
+#include "model/decl_table.h"
 #include "model/dot_header.h"
 #include "model/name_table.h"
+#include "model/param_image.h"
 #include "model/pool.h"
 
 namespace pincomp {
 
 /// A dimension text holds at most this many characters.
 inline constexpr size_t MAX_DIMENSION_LENGTH = 16;
-
-/// Compiles the description on `InFile` into the DotHeader image and the
-/// pool, checks it against its TYPE and ends the run on any error.
-void CompileParameterFile();
-
-/// Reads the next declaration line: false at the end of the input; else
-/// `name` gets the upper-cased text before the first '=' and `ScanPtr` the
-/// start of the values (for a line without '=': empty name, null `ScanPtr`).
-bool SplitDeclaration(std::string* name);
-
-/// True when `ScanPtr` stands at the end of the line.
-bool AtLineEnd();
-
-/// Appends the rest of the line to the pool as a text and points `ref` at
-/// it; an empty value is refused when `required`.
-void ReadStringValue(PoolRef* ref, bool required);
-
-/// As `ReadStringValue`, and a text that is not empty must be a dimension.
-void ReadDimenValue(PoolRef* ref, bool required);
-
-/// Returns if `text` is a number directly followed by a unit (px, mm, cm,
-/// in, pt, pc, bp, dd, cc, sp); otherwise ends the run.
-void CheckDimension(const char* text);
 
 /// A number read from a declaration line.
 struct NumberValue {
@@ -45,13 +27,66 @@ struct NumberValue {
   bool fromLine;  // false: the line had ended and `value` is the default
 };
 
-/// Reads a signed decimal number at `ScanPtr` and the blanks after it; at
-/// the end of the line, `defaultValue` unless a number is `required`.
-NumberValue ReadNumberValue(int32_t defaultValue, bool required);
+/// Compiles the description that `in` reads into `image` (the current
+/// layout), checks it against its TYPE and ends the command on any error;
+/// the declarations that the TYPE requires but lacks or forbids but has are
+/// the error's notes ("Missing declaration: %s", "Forbidden declaration: %s").
+void CompileParameterFile(LineReader& in, ParamImage& image);
 
-/// Reads one keyword of `table` at `ScanPtr` (any case) and the blanks
-/// after it, and stores its value in the 16-bit DotHeader field `target`.
-void ReadKeywordValue(DotField target, NameTable table);
+/// The compiler of one description: its lines, the image it fills and the
+/// declarations it has read so far. The steps of a compile are open to its
+/// tests.
+class ParamCompiler {
+ public:
+  ParamCompiler(LineReader& in, ParamImage& image) : in_(in), image_(image), code_(image.pool) {}
+
+  /// Compiles the whole description, as `CompileParameterFile` does.
+  void Compile();
+
+  /// Reads the next declaration line: false at the end of the input; else
+  /// `name` gets the upper-cased text before the first '=' and the read
+  /// position the start of the values (for a line without '=': empty name,
+  /// null read position).
+  bool SplitDeclaration(std::string* name);
+
+  /// True when the read position stands at the end of the line.
+  bool AtLineEnd() const { return *in_.Scan() == '\0'; }
+
+  /// Appends the rest of the line to the pool as a text and points `ref` at
+  /// it; an empty value is refused when `required`.
+  void ReadStringValue(PoolRef* ref, bool required);
+
+  /// As `ReadStringValue`, and a text that is not empty must be a dimension.
+  void ReadDimenValue(PoolRef* ref, bool required);
+
+  /// Returns if `text` is a number directly followed by a unit (px, mm, cm,
+  /// in, pt, pc, bp, dd, cc, sp); otherwise ends the command.
+  void CheckDimension(const char* text) const;
+
+  /// Reads a signed decimal number at the read position and the blanks
+  /// after it; at the end of the line, `defaultValue` unless a number is
+  /// `required`.
+  NumberValue ReadNumberValue(int32_t defaultValue, bool required);
+
+  /// Reads one keyword of `table` at the read position (any case) and the
+  /// blanks after it, and stores its value in the 16-bit header field
+  /// `target`.
+  void ReadKeywordValue(DotField target, NameTable table);
+
+ private:
+  void CompileDeclaration(const std::string& name);
+  void ReadValue(const DeclEntry& row);
+  void FillAbsent(const DeclEntry& row);
+  void CheckRequirements();
+  void CheckCrossRules() const;
+  uint16_t AppendText(const char* text, size_t length);
+
+  LineReader& in_;
+  ParamImage& image_;
+  CodeEmitter code_;
+  // The rows of the declaration table whose value has been read.
+  std::array<bool, DECL_TABLE_ROWS> seen_{};
+};
 
 }  // namespace pincomp
 

@@ -5,13 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "code/code_cursor.h"
 #include "code/code_printer.h"
-#include "driver/command_line.h"
 #include "driver/diagnostics.h"
 #include "driver/file_names.h"
 #include "driver/format.h"
-#include "driver/streams.h"
 #include "driver/text_writer.h"
 #include "model/decl_table.h"
 #include "model/dot_header.h"
@@ -24,14 +21,14 @@ namespace {
 
 // Where a writer finds the values of the declarations: which rows it has,
 // and each value by the row's kind. A number comes zero-extended to 32
-// bits; `code` points `CodePtr` at a sequence and is false for a field that
-// holds none.
+// bits; `code` gives a field's sequence, empty for a field that holds none.
 struct ValueSource {
   const char* commentMark;
-  bool (*has)(const DeclEntry& row);
-  uint32_t (*number)(const DeclEntry& row);
-  std::string_view (*text)(const DeclEntry& row);
-  bool (*code)(const DeclEntry& row);
+  bool wrap;  // code sequences may be broken over lines
+  bool (*has)(const ParamImage& image, const DeclEntry& row);
+  uint32_t (*number)(const ParamImage& image, const DeclEntry& row);
+  std::string_view (*text)(const ParamImage& image, const DeclEntry& row);
+  std::span<const uint8_t> (*code)(const ParamImage& image, const DeclEntry& row);
 };
 
 bool IsContinuation(const DeclEntry& row) {
@@ -39,62 +36,80 @@ bool IsContinuation(const DeclEntry& row) {
 }
 
 // The current image: rows forbidden for its TYPE have nothing to write.
-bool CurrentHas(const DeclEntry& row) {
-  const uint16_t type = HeaderWord(DotField::TYPE);
-  if (type >= PRINTER_TYPES) Fatal(STATUS_INVALID_FILE, "Invalid DOT file (case 2)");
+bool CurrentHas(const ParamImage& image, const DeclEntry& row) {
+  const uint16_t type = image.header.Word(DotField::TYPE);
+  if (type >= PRINTER_TYPES) Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 2)");
   return row.requirement[type] != Requirement::FORBIDDEN;
 }
 
-uint32_t CurrentNumber(const DeclEntry& row) {
-  if (row.kind == DeclKind::LONG) return HeaderLong(row.target);
-  return HeaderWord(row.target);
+uint32_t CurrentNumber(const ParamImage& image, const DeclEntry& row) {
+  if (row.kind == DeclKind::LONG) return image.header.Long(row.target);
+  return image.header.Word(row.target);
 }
 
-std::string_view CurrentText(const DeclEntry& row) {
-  return PoolText(HeaderRef(row.target));
+std::string_view CurrentText(const ParamImage& image, const DeclEntry& row) {
+  return PoolText(image.pool, image.header.Ref(row.target));
 }
 
-bool CurrentCode(const DeclEntry& row) {
-  const PoolRef ref = HeaderRef(row.target);
-  if (ref.length == 0) return false;
-  CodePtr = CodeCursor::InPool(ref);
-  return true;
+std::span<const uint8_t> CurrentCode(const ParamImage& image, const DeclEntry& row) {
+  return PoolEntry(image.pool, image.header.Ref(row.target));
 }
 
 // The old image: only the declarations that it has fields for.
-bool OldHas(const DeclEntry& row) {
+bool OldHas(const ParamImage&, const DeclEntry& row) {
   return OldFieldOf(row.target) != nullptr;
 }
 
-uint32_t OldNumber(const DeclEntry& row) {
-  const std::span<const uint8_t> field = OldField(*OldFieldOf(row.target));
+uint32_t OldNumber(const ParamImage& image, const DeclEntry& row) {
+  const std::span<const uint8_t> field = OldFieldBytes(image.old, *OldFieldOf(row.target));
   uint32_t value = 0;
   for (size_t i = field.size(); i-- > 0;) value = value << 8 | field[i];
   return value;
 }
 
-std::string_view OldTextOf(const DeclEntry& row) {
-  return OldText(*OldFieldOf(row.target));
+std::string_view OldTextOf(const ParamImage& image, const DeclEntry& row) {
+  return OldText(image.old, *OldFieldOf(row.target));
 }
 
-bool OldCode(const DeclEntry& row) {
-  CodePtr = CodeCursor::InBytes(OldField(*OldFieldOf(row.target)));
-  return true;
+std::span<const uint8_t> OldCode(const ParamImage& image, const DeclEntry& row) {
+  return OldFieldBytes(image.old, *OldFieldOf(row.target));
 }
 
-constexpr ValueSource CURRENT_IMAGE = {"%", CurrentHas, CurrentNumber, CurrentText, CurrentCode};
-constexpr ValueSource OLD_IMAGE = {"*", OldHas, OldNumber, OldTextOf, OldCode};
+// An old image is written unbroken.
+constexpr ValueSource CURRENT_IMAGE = {"%",           true,        CurrentHas,
+                                       CurrentNumber, CurrentText, CurrentCode};
+constexpr ValueSource OLD_IMAGE = {"*", false, OldHas, OldNumber, OldTextOf, OldCode};
 
 bool IsNumberKind(DeclKind kind) {
   return kind == DeclKind::NUMBER || kind == DeclKind::CHOICE || kind == DeclKind::LONG ||
          kind == DeclKind::KEYWORD;
 }
 
+// The values of one image, written as declaration lines.
+class DeclarationWriter {
+ public:
+  DeclarationWriter(const ValueSource& source, const ParamImage& image, TextWriter& out)
+      : source_(source), image_(image), out_(out) {}
+
+  void Write(std::string_view name);
+
+ private:
+  bool Has(const DeclEntry& row) const { return source_.has(image_, row); }
+  uint32_t Number(const DeclEntry& row) const { return source_.number(image_, row); }
+  bool MayLeaveOut(const DeclEntry& row) const;
+  bool LeavesOut(const DeclEntry* row) const;
+  void WriteValue(const DeclEntry* row);
+
+  const ValueSource& source_;
+  const ParamImage& image_;
+  TextWriter& out_;
+};
+
 // An optional number that holds its default may be left out of its line.
-bool MayLeaveOut(const ValueSource& source, const DeclEntry& row) {
+bool DeclarationWriter::MayLeaveOut(const DeclEntry& row) const {
   if (!IsNumberKind(row.kind) || (row.flags & OPTIONAL_VALUE) == 0) return false;
   const uint16_t byDefault = static_cast<uint16_t>(row.defaultValue);
-  const uint32_t value = source.number(row);
+  const uint32_t value = Number(row);
   return row.kind == DeclKind::LONG ? value == byDefault
                                     : static_cast<uint16_t>(value) == byDefault;
 }
@@ -102,81 +117,75 @@ bool MayLeaveOut(const ValueSource& source, const DeclEntry& row) {
 // A value is left out only when every value after it on its line is left
 // out too: the compiler reads the values of a line in order, so a gap would
 // hand a later value to the row of the missing one.
-bool LeavesOut(const ValueSource& source, const DeclEntry* row) {
-  if (!MayLeaveOut(source, *row)) return false;
+bool DeclarationWriter::LeavesOut(const DeclEntry* row) const {
+  if (!MayLeaveOut(*row)) return false;
   for (const DeclEntry* later = row + 1; later->name != nullptr && IsContinuation(*later);
        ++later) {
-    if (source.has(*later) && !MayLeaveOut(source, *later)) return false;
+    if (Has(*later) && !MayLeaveOut(*later)) return false;
   }
   return true;
 }
 
-void WriteValue(const ValueSource& source, const DeclEntry* row) {
+void DeclarationWriter::WriteValue(const DeclEntry* row) {
   switch (row->kind) {
     case DeclKind::STRING:
-    case DeclKind::DIMEN: {
-      const std::string_view text = source.text(*row);
-      PutItem(text);
+    case DeclKind::DIMEN:
+      out_.PutItem(source_.text(image_, *row));
+      return;
+    case DeclKind::CODE:
+    case DeclKind::EXPR: {
+      // The compiler reads an expression value from its own line only.
+      const std::span<const uint8_t> code = source_.code(image_, *row);
+      if (!code.empty()) PrintCode(out_, code, source_.wrap && row->kind == DeclKind::CODE);
       return;
     }
-    case DeclKind::CODE:
-      if (source.code(*row)) PrintCode();
-      return;
-    case DeclKind::EXPR:
-      // The compiler reads an expression value from its own line only.
-      if (source.code(*row)) PrintCode(false);
-      return;
     case DeclKind::NUMBER:
     case DeclKind::CHOICE:
-      if (!LeavesOut(source, row)) PutWord(NumberText(static_cast<long>(source.number(*row))));
+      if (!LeavesOut(row)) out_.PutWord(NumberText(static_cast<long>(Number(*row))));
       return;
     case DeclKind::LONG:
-      if (!LeavesOut(source, row)) {
-        PutWord(NumberText(static_cast<long>(static_cast<int32_t>(source.number(*row)))));
+      if (!LeavesOut(row)) {
+        out_.PutWord(NumberText(static_cast<long>(static_cast<int32_t>(Number(*row)))));
       }
       return;
     case DeclKind::KEYWORD:
-      if (!LeavesOut(source, row)) {
-        const char* name =
-            NameOf(static_cast<uint16_t>(source.number(*row)), KeywordLists[row->aux]);
-        PutItem(name != nullptr ? name : "(null)");
+      if (!LeavesOut(row)) {
+        const char* name = NameOf(static_cast<uint16_t>(Number(*row)), KeywordLists[row->aux]);
+        out_.PutItem(name != nullptr ? name : "(null)");
       }
       return;
   }
   InternalError(2);
 }
 
-void WriteText(const ValueSource& source) {
-  OpenOutput();
-  // Standard output has no name of its own; the text then names its input.
-  const std::string base = BaseName(OutputName == "-" ? InputName : OutputName);
-  PutText("%s", source.commentMark);
-  EndLine();
-  PutText("%s %s", source.commentMark, base.c_str());
-  EndLine();
-  PutText("%s", source.commentMark);
+void DeclarationWriter::Write(std::string_view name) {
+  const std::string base = BaseName(name);
+  out_.PutText("%s", source_.commentMark);
+  out_.EndLine();
+  out_.PutText("%s %s", source_.commentMark, base.c_str());
+  out_.EndLine();
+  out_.PutText("%s", source_.commentMark);
   for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
-    if (!source.has(*row)) continue;
+    if (!Has(*row)) continue;
     if (IsContinuation(*row)) {
-      BlankPending = true;
+      out_.SetBlankPending(true);
     } else {
-      EndLine();
-      PutText("%s=", row->name);
+      out_.EndLine();
+      out_.PutText("%s=", row->name);
     }
-    WriteValue(source, row);
+    WriteValue(row);
   }
-  EndLine();
-  CloseOutput();
+  out_.EndLine();
 }
 
 }  // namespace
 
-void WriteParamText() {
-  WriteText(CURRENT_IMAGE);
+void WriteParamText(const ParamImage& image, TextWriter& out, std::string_view name) {
+  DeclarationWriter(CURRENT_IMAGE, image, out).Write(name);
 }
 
-void WriteOldParamText() {
-  WriteText(OLD_IMAGE);
+void WriteOldParamText(const ParamImage& image, TextWriter& out, std::string_view name) {
+  DeclarationWriter(OLD_IMAGE, image, out).Write(name);
 }
 
 }  // namespace pincomp

@@ -1,20 +1,25 @@
 #ifndef PINCOMP_PARAMFILE_PARAM_DECOMPILER_H_
 #define PINCOMP_PARAMFILE_PARAM_DECOMPILER_H_
 
+#include <string_view>
+
+#include "driver/text_writer.h"
+#include "model/param_image.h"
+
 namespace pincomp {
 
-/// Writes the DotHeader image and the pool to the output as a description
-/// that compiles back to them: three comment lines ("%", "% " and the
-/// output's base name, "%"), then one line per declaration that the file's
-/// TYPE does not forbid, in declaration-table order. A damaged file ends
-/// the program with "Invalid DOT file (case N)", status 205; what was
-/// written until then stays in the output.
-void WriteParamText();
+/// Writes the header and the pool of `image` through `out` as a description
+/// that compiles back to them: three comment lines ("%", "% " and the base
+/// name of `name`, "%"), then one line per declaration that the file's TYPE
+/// does not forbid, in declaration-table order. A damaged file ends the
+/// command with "Invalid DOT file (case N)", status 205; what was written
+/// until then stays in the output.
+void WriteParamText(const ParamImage& image, TextWriter& out, std::string_view name);
 
-/// Writes the OldDotHeader image (and its VF_PATH block) the same way, with
-/// "*" comment lines and one unbroken line per declaration that the old
-/// layout holds.
-void WriteOldParamText();
+/// Writes the old header of `image` (and its VF_PATH block) the same way,
+/// with "*" comment lines and one unbroken line per declaration that the
+/// old layout holds.
+void WriteOldParamText(const ParamImage& image, TextWriter& out, std::string_view name);
 
 }  // namespace pincomp
 

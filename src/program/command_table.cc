@@ -5,15 +5,9 @@
 namespace pincomp {
 namespace {
 
-constexpr StreamMode BIN = StreamMode::BINARY;
-constexpr StreamMode TXT = StreamMode::TEXT;
 constexpr StripName NONE = StripName::NONE;
 constexpr StripName IN = StripName::INPUT;
 constexpr StripName OUT = StripName::OUTPUT;
-constexpr LineBreak CONT = LineBreak::CONTINUATION;
-constexpr LineBreak PLAIN = LineBreak::PLAIN;
-constexpr LiteralSink TO_POOL = LiteralSink::POOL;
-constexpr LiteralSink TO_FILE = LiteralSink::OUTPUT;
 
 }  // namespace
 
@@ -21,13 +15,13 @@ constexpr LiteralSink TO_FILE = LiteralSink::OUTPUT;
 // an ordinary file name (for c and r it has become "-.dot").
 // clang-format off
 const CommandRow CommandTable[COMMAND_COUNT] = {
-    //   run           files  strip .dot in/out  guard  input "-"    output "-"    break  literals
-    {'a', RunDump,      true,  NONE, false, false, true,  BIN, false, TXT, true,  PLAIN, TO_POOL},
-    {'b', RunUndump,    true,  NONE, false, false, true,  TXT, true,  BIN, false, CONT,  TO_FILE},
-    {'c', RunCompile,   true,  OUT,  false, true,  false, TXT, true,  BIN, false, CONT,  TO_POOL},
-    {'d', RunDecompile, true,  IN,   true,  false, false, BIN, false, TXT, true,  CONT,  TO_POOL},
-    {'r', RunConvert,   true,  NONE, true,  true,  false, BIN, false, BIN, false, CONT,  TO_POOL},
-    {'T', RunTest,      false, NONE, false, false, false, TXT, true,  TXT, true,  CONT,  TO_POOL},
+    //   run           files  strip .dot in/out  guard  input "-"  output "-"
+    {'a', RunDump,      true,  NONE, false, false, true,  false,     true},
+    {'b', RunUndump,    true,  NONE, false, false, true,  true,      false},
+    {'c', RunCompile,   true,  OUT,  false, true,  false, true,      false},
+    {'d', RunDecompile, true,  IN,   true,  false, false, false,     true},
+    {'r', RunConvert,   true,  NONE, true,  true,  false, false,     false},
+    {'T', RunTest,      false, NONE, false, false, false, true,      true},
 };
 // clang-format on
 

@@ -1,0 +1,173 @@
+#ifndef PINCOMP_PINCOMP_H_
+#define PINCOMP_PINCOMP_H_
+
+// The pincomp library: compiles printer descriptions into parameter files,
+// reads, decompiles and converts parameter files of both versions, dumps any
+// bytes as a byte list and reads one back, and runs the round trip of single
+// code sequences. Every function works on its arguments alone and returns
+// what it found as a value; none writes to the standard streams or ends the
+// process. Text that a function reads is read as the program reads its text
+// files (CR LF as LF, a Ctrl-Z byte ends it); text that it writes has CR LF
+// line ends, as the program's text files have.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pincomp {
+
+/// The version of the library, as the program names it ("1.2d").
+const char* LibraryVersion();
+
+/// How a call ended. `status` is 0 for success, or the program's exit
+/// status for the error: 3 an error in the text input (or a value the old
+/// format cannot hold), 100 out of memory, 204 "Table overflow" or a failed
+/// read or write, 205 a damaged parameter file (or code the old format
+/// cannot express), 254 an error inside the library.
+struct Diagnostic {
+  int status = 0;
+  /// The message exactly as the program prints it after "*** ", its line
+  /// included ("Unknown command (FOO) in line 3").
+  std::string message;
+  /// The input line that the message names; 0 when it names none.
+  long line = 0;
+  /// The lines that the program prints before the message, each after
+  /// "*** " ("Missing declaration: ENV_NAME").
+  std::vector<std::string> notes;
+
+  bool ok() const { return status == 0; }
+};
+
+/// Where a function reads its input from.
+class Reader {
+ public:
+  virtual ~Reader() = default;
+  /// Reads up to `size` bytes into `buffer`; returns how many came, 0 at
+  /// the end of the input, or -1 when the read failed.
+  virtual long Read(void* buffer, size_t size) = 0;
+};
+
+/// Where a function writes its output to.
+class Writer {
+ public:
+  virtual ~Writer() = default;
+  /// Writes the `size` bytes at `bytes`; false when they could not all be
+  /// written.
+  virtual bool Write(const void* bytes, size_t size) = 0;
+  /// True when text is to reach its destination line by line as it is
+  /// written (a terminal); otherwise it is handed over in blocks.
+  virtual bool Interactive() const { return false; }
+};
+
+/// The bytes of a text in memory, which must outlive the reader.
+class StringReader : public Reader {
+ public:
+  explicit StringReader(std::string_view bytes) : bytes_(bytes) {}
+  long Read(void* buffer, size_t size) override;
+
+ private:
+  std::string_view bytes_;
+  size_t taken_ = 0;
+};
+
+/// Collects what is written in `bytes`.
+class StringWriter : public Writer {
+ public:
+  bool Write(const void* data, size_t size) override {
+    bytes.append(static_cast<const char*>(data), size);
+    return true;
+  }
+  std::string bytes;
+};
+
+/// The names that messages give the input and the output ("-" for a
+/// standard stream).
+struct Names {
+  std::string input = "-";
+  std::string output = "-";
+};
+
+/// A parameter file in memory, in the layout of one version: the current
+/// one (3) or the old one (1).
+class ParamFile {
+ public:
+  ParamFile();
+  ~ParamFile();
+  ParamFile(const ParamFile& other);
+  ParamFile& operator=(const ParamFile& other);
+  ParamFile(ParamFile&& other) noexcept;
+  ParamFile& operator=(ParamFile&& other) noexcept;
+
+  /// 3 for the current layout, 1 for the old one.
+  int Version() const;
+
+  struct Image;
+
+ private:
+  friend struct ParamFileAccess;
+  std::unique_ptr<Image> image_;
+};
+
+/// Compiles the description that `description` holds (command c) into
+/// `file`, in the current layout.
+Diagnostic Compile(Reader& description, ParamFile& file, const Names& names = {});
+Diagnostic Compile(std::string_view description, ParamFile& file, const Names& names = {});
+
+/// Reads a parameter file of either version from `bytes` into `file`.
+Diagnostic ReadParamFile(Reader& bytes, ParamFile& file, const Names& names = {});
+Diagnostic ReadParamFile(std::string_view bytes, ParamFile& file, const Names& names = {});
+
+/// Converts `file` into the layout of version `version` (1 or 3); a file
+/// already in that layout stays as it is. What the old layout cannot hold
+/// is refused with the program's messages, and `file` is then unchanged.
+Diagnostic Convert(ParamFile& file, int version);
+
+/// Writes `file` as the bytes of a parameter file of its version.
+Diagnostic WriteParamFile(const ParamFile& file, Writer& out, const Names& names = {});
+Diagnostic WriteParamFile(const ParamFile& file, std::string* bytes);
+
+/// Writes `file` as the description text that command d writes for it (of
+/// its own layout: convert it first for the other). The second comment line
+/// names the base name of `names.output`, or of `names.input` when the
+/// output is "-". What was written before an error stays in `out`.
+Diagnostic Decompile(const ParamFile& file, Writer& out, const Names& names = {});
+Diagnostic Decompile(const ParamFile& file, std::string* text, const Names& names = {});
+
+/// Writes every byte of `in` as a byte list (command a). What was written
+/// before an error stays in `out`.
+Diagnostic Dump(Reader& in, Writer& out, const Names& names = {});
+
+/// Writes the bytes of the byte list that `in` holds (command b). What was
+/// written before an error stays in `out`.
+Diagnostic Undump(Reader& in, Writer& out, const Names& names = {});
+
+/// The round trip of code sequences (command T): each line compiled, printed,
+/// converted (into the old format with `oldFormat`, through the old-to-new
+/// conversion otherwise) and printed again. The sequences of every call stay
+/// in the test's one table, as they do for one run of the command, so that
+/// a long run ends with "Table overflow"; so do the line numbers.
+class RoundTrip {
+ public:
+  explicit RoundTrip(bool oldFormat = false);
+  ~RoundTrip();
+  RoundTrip(const RoundTrip&) = delete;
+  RoundTrip& operator=(const RoundTrip&) = delete;
+
+  /// Runs every line of `in`, writing two lines for each to `out`. What was
+  /// written before an error stays in `out`.
+  Diagnostic Run(Reader& in, Writer& out, const Names& names = {});
+  /// Runs the line or lines of `text` (a line may go on in the next one
+  /// after a "\" at its end); their printed lines are appended to `printed`.
+  Diagnostic Lines(std::string_view text, std::string* printed);
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace pincomp
+
+#endif  // PINCOMP_PINCOMP_H_

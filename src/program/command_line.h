@@ -1,0 +1,55 @@
+#ifndef PINCOMP_PROGRAM_COMMAND_LINE_H_
+#define PINCOMP_PROGRAM_COMMAND_LINE_H_
+
+#include <span>
+#include <string>
+
+namespace pincomp {
+
+/// Which name loses its extension when a command is given one file name.
+enum class StripName { NONE, INPUT, OUTPUT };
+
+struct CommandLine;
+
+/// Everything that differs between the commands in how they are named and
+/// opened, one row per command.
+struct CommandRow {
+  char letter;
+  int (*run)(const CommandLine& line);  // runs the command; returns the exit status
+  bool takesFiles;                      // false: no file names, the standard streams
+  StripName stripName;                  // with one file name
+  bool dotInput;                        // the input gets the default extension "dot"
+  bool dotOutput;     // the output gets the default extension "dot": a parameter file
+  bool guardsInput;   // opens its output first: an output that is the input is refused
+  bool dashIsStdin;   // an input named "-" is standard input
+  bool dashIsStdout;  // an output named "-" is standard output
+};
+
+/// The settings of one run, as the command line gives them.
+struct CommandLine {
+  const CommandRow* command = nullptr;
+  bool oldFormat = false;  // -o: write or print the old format
+  bool quiet = false;      // -q: no logo
+  std::string inputName;   // kept whole, of any length
+  std::string outputName;
+};
+
+/// The answer to every fault of the command line: the logo and the usage
+/// text, status 1.
+struct UsageError {};
+
+/// The option letters, in the order in which they are handed to the scanner.
+inline constexpr const char* OPTION_LETTERS = "abcdroqT";
+
+/// The usage text and the line that names the program and its version.
+extern const char* const USAGE_TEXT;
+extern const char* const LOGO;
+
+/// The command (one of `commands`), the options and both file names that
+/// the command line gives; throws `UsageError` for a fault.
+CommandLine ParseCommandLine(int argc, const char* const* argv,
+                             std::span<const CommandRow> commands);
+
+}  // namespace pincomp
+
+#endif  // PINCOMP_PROGRAM_COMMAND_LINE_H_
