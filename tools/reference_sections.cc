@@ -258,9 +258,7 @@ std::string Form(const std::vector<const DeclEntry*>& rows) {
 // The driver value that the position references of a CODE row output, or
 // null when the sequence has none.
 const char* ImplicitParameterOf(const DeclEntry& row) {
-  SetImplicitParam(OldFieldOf(row.target));
-  const int parameter = ImplicitParam;
-  ImplicitParam = 0;
+  const int parameter = ImplicitParamOf(OldFieldOf(row.target));
   return parameter == 0 ? nullptr : NameOf(parameter, OperandNames);
 }
 

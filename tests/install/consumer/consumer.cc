@@ -1,0 +1,37 @@
+// Compiles a description that the old format holds, converts it to the old
+// format and back, and decompiles it, through the installed library; then
+// shows that an error comes back with its message and line. Prints what it found; exits 1 on
+// anything unexpected.
+#include <pincomp/pincomp.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 1;
+  std::ifstream file(argv[1], std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+
+  pincomp::ParamFile dot;
+  pincomp::Diagnostic result = pincomp::Compile(text.str(), dot, {argv[1], "out.dot"});
+  if (!result.ok()) {
+    std::cerr << result.message << "\n";
+    return 1;
+  }
+  std::string bytes;
+  if (!pincomp::WriteParamFile(dot, &bytes).ok() || bytes.compare(0, 4, "DOT\0", 4) != 0) return 1;
+  if (!pincomp::Convert(dot, 1).ok() || dot.Version() != 1) return 1;
+  if (!pincomp::Convert(dot, 3).ok() || dot.Version() != 3) return 1;
+  std::string description;
+  if (!pincomp::Decompile(dot, &description, {"in.dot", "back.txt"}).ok()) return 1;
+
+  pincomp::ParamFile broken;
+  result = pincomp::Compile("ENV_NAME=X\nINIT1=ESC FOO\n", broken);
+  if (result.status != 3 || result.line != 2) return 1;
+  std::cout << "version " << pincomp::LibraryVersion() << ", " << bytes.size() << " bytes, "
+            << description.substr(0, description.find('\r', 4)) << "\n"
+            << result.message << "\n";
+  return 0;
+}

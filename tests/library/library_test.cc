@@ -1,0 +1,270 @@
+// The library holds no state of its own: every call depends on its
+// arguments alone. Each call is made twice in one process and on several
+// threads at once, and every result must equal the others and what a fresh
+// process of the program gives for the same input.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+#include "pincomp/pincomp.h"
+
+namespace pincomp {
+namespace {
+
+using e2e::ReadFileBytes;
+using e2e::RunPincomp;
+using e2e::TempDir;
+
+// What one call gave: its status, its bytes or text, and the lines it
+// reports, as the program writes them to standard error.
+struct Outcome {
+  int status;
+  std::string bytes;
+  std::string messages;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::string Messages(const Diagnostic& diagnostic) {
+  if (diagnostic.ok()) return {};
+  std::string text;
+  for (const std::string& note : diagnostic.notes) text += "*** " + note + "\n";
+  return text + "*** " + diagnostic.message + "\n";
+}
+
+Outcome OutcomeOf(const Diagnostic& diagnostic, std::string bytes) {
+  return {diagnostic.status, std::move(bytes), Messages(diagnostic)};
+}
+
+std::string Example(const std::string& name) {
+  return ReadFileBytes(std::string(PINCOMP_EXAMPLES_DIR) + "/" + name);
+}
+
+// A call of the library, and the command line that does the same job: its
+// input as in.txt, in.dot or standard input, its output (if any) as the file
+// `output`, read back as the call's bytes.
+struct Job {
+  std::string label;
+  std::function<Outcome()> call;
+  std::vector<std::string> args;
+  std::string inputName;
+  std::string input;
+  std::string output;  // empty: the result is standard output
+};
+
+Outcome Compiled(const std::string& text, int version) {
+  ParamFile file;
+  Diagnostic result = Compile(text, file, {"in.txt", "out.dot"});
+  if (result.ok()) result = Convert(file, version);
+  std::string bytes;
+  if (result.ok()) result = WriteParamFile(file, &bytes);
+  return OutcomeOf(result, bytes);
+}
+
+Outcome Decompiled(const std::string& bytes, int version) {
+  ParamFile file;
+  Diagnostic result = ReadParamFile(bytes, file, {"in.dot", "out.txt"});
+  if (result.ok()) result = Convert(file, version);
+  std::string text;
+  if (result.ok()) result = Decompile(file, &text, {"in.dot", "out.txt"});
+  return OutcomeOf(result, text);
+}
+
+Outcome Converted(const std::string& bytes, int version) {
+  ParamFile file;
+  Diagnostic result = ReadParamFile(bytes, file, {"in.dot", "out.dot"});
+  if (result.ok()) result = Convert(file, version);
+  std::string out;
+  if (result.ok()) result = WriteParamFile(file, &out);
+  return OutcomeOf(result, out);
+}
+
+Outcome Dumped(const std::string& bytes) {
+  StringReader in(bytes);
+  StringWriter out;
+  const Diagnostic result = Dump(in, out, {"in.dot", "out.txt"});
+  return OutcomeOf(result, out.bytes);
+}
+
+Outcome Undumped(const std::string& text) {
+  StringReader in(text);
+  StringWriter out;
+  const Diagnostic result = Undump(in, out, {"in.txt", "out.bin"});
+  return OutcomeOf(result, out.bytes);
+}
+
+Outcome RoundTripped(const std::string& lines, bool oldFormat) {
+  RoundTrip test(oldFormat);
+  std::string printed;
+  const Diagnostic result = test.Lines(lines, &printed);
+  return OutcomeOf(result, printed);
+}
+
+std::vector<Job> Jobs() {
+  std::vector<Job> jobs;
+  const std::string dot24 = Example("dot24.txt");  // one that the old format holds
+  // A parameter file of each version, and one damaged in its pool.
+  std::string current;
+  std::string old;
+  {
+    ParamFile file;
+    EXPECT_TRUE(Compile(dot24, file).ok());
+    EXPECT_TRUE(WriteParamFile(file, &current).ok());
+    EXPECT_TRUE(Convert(file, 1).ok());
+    EXPECT_TRUE(WriteParamFile(file, &old).ok());
+  }
+  std::string damaged = current;
+  damaged[220 + 40] = '\x7e';  // an opcode that no sequence holds, inside INIT1
+  for (const char* name : {"dot9.txt", "dot24.txt", "page.txt", "bitmap.txt"}) {
+    const std::string text = Example(name);
+    jobs.push_back({std::string("c ") + name,
+                    [text] { return Compiled(text, 3); },
+                    {"-q", "-c", "in.txt", "out.dot"},
+                    "in.txt",
+                    text,
+                    "out.dot"});
+    jobs.push_back({std::string("c -o ") + name,
+                    [text] { return Compiled(text, 1); },
+                    {"-q", "-c", "-o", "in.txt", "out.dot"},
+                    "in.txt",
+                    text,
+                    "out.dot"});
+  }
+  const std::string missing = "TYPE=BITMAP\nENV_NAME=X\n";
+  jobs.push_back({"c with missing declarations",
+                  [missing] { return Compiled(missing, 3); },
+                  {"-q", "-c", "in.txt", "out.dot"},
+                  "in.txt",
+                  missing,
+                  "out.dot"});
+  const std::string unknown = "ENV_NAME=X\nINIT1=ESC FOO\n";
+  jobs.push_back({"c with an unknown word",
+                  [unknown] { return Compiled(unknown, 3); },
+                  {"-q", "-c", "in.txt", "out.dot"},
+                  "in.txt",
+                  unknown,
+                  "out.dot"});
+  for (const auto& [label, bytes] :
+       {std::pair{"current", current}, std::pair{"old", old}, std::pair{"damaged", damaged}}) {
+    const std::string file = bytes;
+    jobs.push_back({std::string("d ") + label,
+                    [file] { return Decompiled(file, 3); },
+                    {"-q", "-d", "in.dot", "out.txt"},
+                    "in.dot",
+                    file,
+                    "out.txt"});
+    jobs.push_back({std::string("d -o ") + label,
+                    [file] { return Decompiled(file, 1); },
+                    {"-q", "-d", "-o", "in.dot", "out.txt"},
+                    "in.dot",
+                    file,
+                    "out.txt"});
+    jobs.push_back({std::string("r ") + label,
+                    [file] { return Converted(file, 3); },
+                    {"-q", "-r", "in.dot", "out.dot"},
+                    "in.dot",
+                    file,
+                    "out.dot"});
+    jobs.push_back({std::string("r -o ") + label,
+                    [file] { return Converted(file, 1); },
+                    {"-q", "-r", "-o", "in.dot", "out.dot"},
+                    "in.dot",
+                    file,
+                    "out.dot"});
+    jobs.push_back({std::string("a ") + label,
+                    [file] { return Dumped(file); },
+                    {"-q", "-a", "in.dot", "out.txt"},
+                    "in.dot",
+                    file,
+                    "out.txt"});
+  }
+  const std::string list = Dumped(current).bytes + "\"text\" ESC 0x41 'x ^M\n";
+  jobs.push_back({"b",
+                  [list] { return Undumped(list); },
+                  {"-q", "-b", "in.txt", "out.bin"},
+                  "in.txt",
+                  list,
+                  "out.bin"});
+  const std::string bad_list = "0x41 0x42\nNOPE\n";
+  jobs.push_back({"b with an unknown word",
+                  [bad_list] { return Undumped(bad_list); },
+                  {"-q", "-b", "in.txt", "out.bin"},
+                  "in.txt",
+                  bad_list,
+                  "out.bin"});
+  const std::string lines = "ESC '@ 27 0x1b \\\n  LONG_LH 123456 BYTE ((ONE_LF*3)+7)\nL+3 LH-2\n";
+  jobs.push_back(
+      {"T", [lines] { return RoundTripped(lines, false); }, {"-q", "-T"}, "", lines, ""});
+  jobs.push_back(
+      {"T -o", [lines] { return RoundTripped(lines, true); }, {"-q", "-T", "-o"}, "", lines, ""});
+  return jobs;
+}
+
+// What a fresh process of the program gives for `job`.
+Outcome FreshProcess(const Job& job) {
+  TempDir dir;
+  std::string input;
+  if (job.inputName.empty()) {
+    input = job.input;
+  } else {
+    dir.Write(job.inputName, job.input);
+  }
+  const e2e::RunResult run = RunPincomp(dir, job.args, input);
+  std::string bytes = run.standardOutput;
+  if (!job.output.empty()) bytes = dir.Read(job.output).value_or("");
+  return {run.status, bytes, run.standardError};
+}
+
+TEST(LibraryTest, EveryCallGivesWhatAFreshProcessGives) {
+  for (const Job& job : Jobs()) {
+    SCOPED_TRACE(job.label);
+    const Outcome expected = FreshProcess(job);
+    EXPECT_EQ(job.call(), expected);
+    EXPECT_EQ(job.call(), expected) << "the second call in the process differs";
+  }
+}
+
+TEST(LibraryTest, CallsOnSeveralThreadsAtOnceDoNotSeeEachOther) {
+  const std::vector<Job> jobs = Jobs();
+  std::vector<Outcome> expected;
+  for (const Job& job : jobs) expected.push_back(job.call());
+  constexpr int THREADS = 8;
+  std::vector<std::vector<Outcome>> results(THREADS);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < THREADS; ++t) {
+    threads.emplace_back([&jobs, &results, t] {
+      // Each thread takes the jobs in another order, twice over.
+      for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < jobs.size(); ++i) {
+          results[t].push_back(jobs[(i + t) % jobs.size()].call());
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < THREADS; ++t) {
+    for (size_t k = 0; k < results[t].size(); ++k) {
+      const size_t job = (k % jobs.size() + t) % jobs.size();
+      EXPECT_EQ(results[t][k], expected[job]) << jobs[job].label << " on thread " << t;
+    }
+  }
+}
+
+// The round trip keeps its table and its line count from one call to the
+// next, as one run of the command does; two tests do not share them.
+TEST(LibraryTest, ARoundTripKeepsItsTableAcrossCallsAndNoOtherDoes) {
+  RoundTrip first;
+  RoundTrip second;
+  std::string printed;
+  EXPECT_TRUE(first.Lines("ESC\n", &printed).ok());
+  const Diagnostic error = first.Lines("FOO\n", &printed);
+  EXPECT_EQ(error.message, "Unknown command (FOO) in line 2");
+  EXPECT_EQ(error.line, 2);
+  EXPECT_EQ(second.Lines("FOO\n", &printed).message, "Unknown command (FOO) in line 1");
+}
+
+}  // namespace
+}  // namespace pincomp
