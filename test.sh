@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds pincomp and runs every test twice: once in a plain build with g++,
 # once under AddressSanitizer and UndefinedBehaviorSanitizer with clang++
-# (g++ when clang++ is missing). Warnings are errors in both builds, and
+# (g++ when clang++ is missing); then the library's tests on several threads
+# once more under ThreadSanitizer. Warnings are errors in every build, and
 # every source must be formatted as .clang-format says.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 if command -v clang-format >/dev/null; then
-  find src tests fuzz -name '*.cc' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
+  find src include tests fuzz tools -name '*.cc' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
 else
   echo "clang-format not found: the format check is skipped" >&2
 fi
@@ -24,6 +25,13 @@ run_suite() {
 run_suite build/check -DCMAKE_CXX_COMPILER=g++
 sanitizer_compiler=$(command -v clang++ || command -v g++)
 run_suite build/sanitize -DPINCOMP_SANITIZE=ON -DCMAKE_CXX_COMPILER="$sanitizer_compiler"
+
+# The library's calls on several threads at once, under ThreadSanitizer:
+# the program and the library's tests alone.
+cmake -S . -B build/threads -DPINCOMP_WERROR=ON -DPINCOMP_THREAD_SANITIZE=ON \
+  -DCMAKE_CXX_COMPILER="$sanitizer_compiler" >/dev/null
+cmake --build build/threads -j "$jobs" --target pincomp pincomp_library_tests
+ctest --test-dir build/threads -j "$jobs" -R '^LibraryTest' --output-on-failure
 
 # Every fuzz target for a bounded time (all together well under ten minutes);
 # any finding fails the run. fuzz/run.sh needs clang++ and its libFuzzer.

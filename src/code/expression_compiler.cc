@@ -77,6 +77,66 @@ struct OpenOperand {
   bool group;
 };
 
+// Reads the prefix operators and the '(' of groups before an operand, each
+// opened in `open` (`depth` of them are open); returns where the operand
+// itself begins.
+inline const char* OpenOperands(LineReader& in, const char* text, OpenOperand* open,
+                                size_t& depth) {
+  for (;;) {
+    text = SkipBlanks(text);
+    const char c = *text;
+    // Most operands begin with a character of a name (a number's digits
+    // are such characters too), which no operator or group begins with.
+    if (NAME_CHARACTERS[static_cast<unsigned char>(c)] != '\0') return text;
+    if (c == '\0') in.Error("Missing operand");
+    const OperatorRow* prefix = PrefixOperatorOf[static_cast<unsigned char>(c)];
+    if (prefix == nullptr && c != '(') return text;  // no operand, as its compiler finds
+    if (depth >= MAX_EXPRESSION_DEPTH) in.Error("Expression nested too deeply");
+    open[depth++] = {prefix, prefix == nullptr};
+    ++text;
+  }
+}
+
+// Reads the next operator of the group `around` at `text`: a group holds
+// one operator, and a pairing operator joins only two operands. Returns
+// where its next operand begins.
+const char* NextGroupOperator(LineReader& in, const char* text, OpenOperand& around) {
+  size_t length = 1;
+  const OperatorRow* op = ShortGroupOperatorOf[static_cast<unsigned char>(*text)];
+  if (op == nullptr) op = MatchGroupOperator(text, &length);
+  if (op == nullptr) in.Error("Invalid operator or missing `)'");
+  if (around.row != nullptr && op != around.row) in.Error("Wrong operator or missing `)'");
+  if (around.row != nullptr && around.row->use == OperatorUse::PAIR) {
+    in.Error("Parentheses required");
+  }
+  around.row = op;
+  return text + length;
+}
+
+// An operand is complete, and so is every open operand that it completes,
+// up to a group that goes on: moves `text` to that group's next operand and
+// returns false, or returns true when the whole expression is complete.
+inline bool CloseOperands(LineReader& in, CodeEmitter& out, const char*& text, OpenOperand* open,
+                          size_t& depth) {
+  while (depth > 0) {
+    OpenOperand& around = open[depth - 1];
+    if (!around.group) {
+      out.EmitOperation(around.row->opcode);
+      --depth;
+      continue;
+    }
+    if (around.row != nullptr) out.EmitOperation(around.row->opcode);
+    text = SkipBlanks(text);
+    if (*text != ')') {
+      text = NextGroupOperator(in, text, around);
+      return false;
+    }
+    ++text;
+    --depth;
+  }
+  return true;
+}
+
 // Compiles one operand at `text` and returns where it ends. The operands
 // that are open around the one being read stand in a stack of their own,
 // not in the machine's, which bounds the nesting.
@@ -84,52 +144,10 @@ const char* CompileOperand(LineReader& in, CodeEmitter& out, const char* text) {
   std::array<OpenOperand, MAX_EXPRESSION_DEPTH> open;
   size_t depth = 0;
   for (;;) {
-    text = SkipBlanks(text);
+    text = OpenOperands(in, text, open.data(), depth);
     const char c = *text;
-    // Most operands begin with a character of a name (a number's digits
-    // are such characters too), which no operator or group begins with.
-    if (NAME_CHARACTERS[static_cast<unsigned char>(c)] == '\0') {
-      if (c == '\0') in.Error("Missing operand");
-      const OperatorRow* prefix = PrefixOperatorOf[static_cast<unsigned char>(c)];
-      if (prefix != nullptr || c == '(') {
-        if (depth >= MAX_EXPRESSION_DEPTH) in.Error("Expression nested too deeply");
-        open[depth++] = {prefix, prefix == nullptr};
-        ++text;
-        continue;
-      }
-    }
     text = c >= '0' && c <= '9' ? CompileNumber(in, out, text) : CompileName(in, out, text);
-    // The operand is complete, and so is every open operand that it
-    // completes, up to a group that goes on.
-    for (;;) {
-      if (depth == 0) return text;
-      OpenOperand& around = open[depth - 1];
-      if (!around.group) {
-        out.EmitOperation(around.row->opcode);
-        --depth;
-        continue;
-      }
-      if (around.row != nullptr) out.EmitOperation(around.row->opcode);
-      text = SkipBlanks(text);
-      if (*text == ')') {
-        ++text;
-        --depth;
-        continue;
-      }
-      // A group holds one operator; a pairing operator joins only two
-      // operands.
-      size_t length = 1;
-      const OperatorRow* op = ShortGroupOperatorOf[static_cast<unsigned char>(*text)];
-      if (op == nullptr) op = MatchGroupOperator(text, &length);
-      if (op == nullptr) in.Error("Invalid operator or missing `)'");
-      text += length;
-      if (around.row != nullptr && op != around.row) in.Error("Wrong operator or missing `)'");
-      if (around.row != nullptr && around.row->use == OperatorUse::PAIR) {
-        in.Error("Parentheses required");
-      }
-      around.row = op;
-      break;
-    }
+    if (CloseOperands(in, out, text, open.data(), depth)) return text;
   }
 }
 

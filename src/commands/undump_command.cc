@@ -46,7 +46,7 @@ constexpr std::array<NameSlot, NAME_SLOTS> NAME_SLOTS_OF_KEYS = [] {
   for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
     // The scan takes words of two or three characters; a name of another
     // length is left to the compiler.
-    size_t length = std::strlen(row->name);
+    const size_t length = std::char_traits<char>::length(row->name);
     if (length < 2 || length > 3) continue;
     uint32_t key = NameKey(row->name, length);
     size_t slot = SlotOf(key);
