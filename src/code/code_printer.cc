@@ -49,14 +49,14 @@ void PrintPositionReference(TextWriter& out, Opcode op, std::span<const uint8_t>
 
 // The text of a literal or a repeat count of one byte value, made when the
 // program is built: a decompiled sequence is mostly literals, and each then
-// costs only the move of its few characters. Eight bytes of room, so that
+// costs only the move of its few characters. Eight bytes of space, so that
 // the text moves as one piece.
 struct ShortText {
   char text[8];
   uint8_t size;
   // The text is written apart, as an item that may hold anything: it holds
   // an LF, which a damaged byte may put there, or (with size 0) it is a name
-  // too long for its room, written from the vocabulary.
+  // too long for its space, written from the vocabulary.
   bool apart;
 };
 
@@ -121,7 +121,7 @@ constexpr ShortTexts REPEAT_TEXTS = MakeTexts([](char* at, uint8_t byte) {
 
 // The texts of named literals: the first name of each byte among the
 // control-character names, and a byte without one in hex; a name too long
-// for its room is marked with size 0 and written from the vocabulary.
+// for its space is marked with size 0 and written from the vocabulary.
 constexpr ShortTexts NAMED_TEXTS = [] {
   ShortTexts named = HEX_TEXTS;
   bool taken[256] = {};

@@ -45,7 +45,7 @@ enum class ConstantForm : uint8_t { NONE, DECIMAL, SIGNED, HEX };
 
 // The texts of the constants 0 to 255 in decimal and in hexadecimal (in
 // lower case, after 0x), made when the program is built: most constants are
-// small, and take their text without a conversion. Eight bytes of room, so
+// small, and take their text without a conversion. Eight bytes of space, so
 // that a text moves as one piece.
 struct SmallConstant {
   char text[8];
@@ -95,16 +95,16 @@ char* PutConstant(char* text, ConstantForm form, uint32_t value) {
   return PutNumber(text, value, 10);
 }
 
-// The room in which a parameter's name and an output keyword move as one
+// The space in which a parameter's name and an output keyword move as one
 // piece when they fit there.
 constexpr size_t PADDED_NAME = 16;
 constexpr size_t PADDED_KEYWORD = 8;
 
 // A word of a run, padded so that it moves as one piece: a name at the
-// start of its room, a keyword at the end of its.
-template <size_t ROOM>
+// start of its space, a keyword at the end of its.
+template <size_t SIZE>
 struct PaddedWord {
-  std::array<char, ROOM> text{};
+  std::array<char, SIZE> text{};
   uint8_t size = 0;  // 0: the byte has no word
   std::string_view View() const { return {text.data(), size}; }
 };
@@ -123,7 +123,7 @@ constexpr RunWords RUN_WORDS = [] {
   RunWords words{};
   for (const NameTableRow* row = OperandNames; row->name != nullptr; ++row) {
     const std::string_view name = row->name;
-    if (name.size() > PADDED_NAME) throw "an operand name too long for its room";
+    if (name.size() > PADDED_NAME) throw "an operand name too long for its padding";
     auto& word = words.parameters[static_cast<uint8_t>(row->value)];
     if (word.size != 0) continue;  // the first row of a number wins
     for (size_t i = 0; i < name.size(); ++i) word.text[i] = AsciiLower(name[i]);
@@ -131,7 +131,7 @@ constexpr RunWords RUN_WORDS = [] {
   }
   for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
     const std::string_view text = row->text;
-    if (text.size() > 2) throw "an operator too long for its room";
+    if (text.size() > 2) throw "an operator too long for its padding";
     auto& word = words.operators[ByteOf(row->opcode)];
     if (word.size != 0) continue;
     text.copy(word.text.data(), text.size());
@@ -140,7 +140,7 @@ constexpr RunWords RUN_WORDS = [] {
   }
   for (const NameTableRow* row = OutputKeywords; row->name != nullptr; ++row) {
     const std::string_view keyword = row->name;
-    if (keyword.size() > PADDED_KEYWORD) throw "an output keyword too long for its room";
+    if (keyword.size() > PADDED_KEYWORD) throw "an output keyword too long for its padding";
     auto& word = words.outputs[static_cast<uint8_t>(row->value)];
     if (word.size != 0) continue;
     word.text.fill(' ');
@@ -174,18 +174,18 @@ char* ExprPrinter::Grow(size_t used, size_t count) {
 // run, each one's text a stretch of the text; the stretches follow each
 // other in the order of the stack, so that an operation joins the top two
 // where they stand. A right-nested expression keeps one operand per level
-// waiting. The texts begin after the keyword's room, whose last blank is
+// waiting. The texts begin after the keyword's space, whose last blank is
 // the one between the keyword and its operand. The run lives in the
 // printer's `Print` alone, so that its state can stay in registers while
 // its characters are written.
 struct ExprPrinter::Run {
   explicit Run(ExprPrinter& owner)
       : printer(owner),
-        text(owner.Reserve(0, KEYWORD_ROOM)),
+        text(owner.Reserve(0, KEYWORD_SPACE)),
         capacity(owner.capacity_),
         pending(owner.pending_.data()),
-        room(owner.pending_.size()) {
-    std::memset(text, ' ', KEYWORD_ROOM);
+        pendingCapacity(owner.pending_.size()) {
+    std::memset(text, ' ', KEYWORD_SPACE);
   }
 
   // Makes room for `count` more characters of text.
@@ -197,10 +197,10 @@ struct ExprPrinter::Run {
   }
 
   void Push(Opcode op, std::span<const uint8_t> operand) {
-    if (depth == room) {
+    if (depth == pendingCapacity) {
       printer.pending_.resize(2 * depth + 16);
       pending = printer.pending_.data();
-      room = printer.pending_.size();
+      pendingCapacity = printer.pending_.size();
     }
     if (op == Opcode::PUSH_PARAM) {
       const PaddedWord<PADDED_NAME>& name = RUN_WORDS.parameters[operand[0]];
@@ -281,8 +281,8 @@ struct ExprPrinter::Run {
     // Only a damaged digit count puts a line end into the text.
     printer.lineEnd_ = keyword.text[PADDED_KEYWORD - 1] == '\n';
     // The keyword ends where the blank before the operand begins.
-    std::memcpy(text + KEYWORD_ROOM - 1 - PADDED_KEYWORD, keyword.text.data(), PADDED_KEYWORD);
-    const size_t start = KEYWORD_ROOM - 1 - keyword.size;
+    std::memcpy(text + KEYWORD_SPACE - 1 - PADDED_KEYWORD, keyword.text.data(), PADDED_KEYWORD);
+    const size_t start = KEYWORD_SPACE - 1 - keyword.size;
     *result = {text + start, size - start};
     return true;
   }
@@ -292,20 +292,20 @@ struct ExprPrinter::Run {
   std::string_view Bottom() {
     if (depth == 0) InvalidRun();
     if (depth > 1) size = pending[1].begin;
-    return {text + KEYWORD_ROOM, size - KEYWORD_ROOM};
+    return {text + KEYWORD_SPACE, size - KEYWORD_SPACE};
   }
 
   ExprPrinter& printer;
   char* text;
   size_t capacity;
-  size_t size = KEYWORD_ROOM;
+  size_t size = KEYWORD_SPACE;
   Operand* pending;
-  size_t room;
+  size_t pendingCapacity;
   size_t depth = 0;  // the operands waiting, at the start of `pending`
 };
 
 std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& position) {
-  static_assert(PADDED_KEYWORD < KEYWORD_ROOM);
+  static_assert(PADDED_KEYWORD < KEYWORD_SPACE);
   Run run(*this);
   lineEnd_ = false;
   for (size_t at = position;;) {

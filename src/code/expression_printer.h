@@ -53,9 +53,9 @@ class ExprPrinter {
   char* Grow(size_t used, size_t count);
   struct Run;
 
-  // Room kept before the operands' texts for the output keyword and its
+  // Space kept before the operands' texts for the output keyword and its
   // blank, so that a run's text needs not move to take them.
-  static constexpr size_t KEYWORD_ROOM = 16;
+  static constexpr size_t KEYWORD_SPACE = 16;
   std::unique_ptr<char[]> text_;
   size_t capacity_ = 0;
   std::vector<Operand> pending_;

@@ -75,14 +75,14 @@ class OutStream {
     if (blank) PutByte(' ');
     Write(word);
   }
-  /// The free room of the block where text is gathered, for a writer that
+  /// The free space of the block where text is gathered, for a writer that
   /// puts text without an LF there itself; empty when text is not gathered
   /// (to a terminal, or in binary mode).
-  std::span<char> GatherRoom() {
+  std::span<char> GatherSpace() {
     if (!gathers_) return {};
     return {block_.get() + used_, WRITE_BLOCK - used_};
   }
-  /// Takes the first `count` bytes of the `GatherRoom` as written.
+  /// Takes the first `count` bytes of the `GatherSpace` as written.
   void TakeGathered(size_t count) { used_ += count; }
   /// What a line end becomes in the output: CR LF for a text stream, LF for
   /// a binary one.

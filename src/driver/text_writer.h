@@ -110,7 +110,7 @@ class TextWriter {
 /// Writes the items of a sequence as `PutWord` and `PutItem` write them,
 /// for a printer of many short items in a row: while the sink lives, it
 /// holds the writer's state (the column, the pending blank) and the free
-/// room of the output's gather block itself, so that a word that fits costs
+/// space of the output's gather block itself, so that a word that fits costs
 /// no call, and the state is not read again after each byte written. Any
 /// other write goes through `Apart`, which hands the state back first; so
 /// does the end of the sink, by an error too.
@@ -177,7 +177,7 @@ class ItemSink {
   TextWriter& Writer() { return writer_; }
 
  private:
-  // Room past a word for a move of 8 bytes, and for its blank.
+  // Space past a word for a move of 8 bytes, and for its blank.
   static constexpr ptrdiff_t SLACK = 8;
 
   // The columns of a word of `size` bytes, its pending blank included.
@@ -186,17 +186,17 @@ class ItemSink {
     used_ += width;
     blank_ = false;
   }
-  // Takes the writer's state and the free room; hands them back. What was
+  // Takes the writer's state and the free space; hands them back. What was
   // written since `Load` is counted in `used_`, which gives the column too:
   // a word is written in place only while `used_` stays within `limit_`,
-  // below the end of the room and, when the sink wraps, within the margin.
+  // below the end of that space and, when the sink wraps, within the margin.
   void Load() {
     column_ = writer_.Column();
     blank_ = writer_.BlankPending();
-    const std::span<char> room = writer_.Output().GatherRoom();
-    begin_ = room.data();
+    const std::span<char> space = writer_.Output().GatherSpace();
+    begin_ = space.data();
     used_ = 0;
-    limit_ = static_cast<ptrdiff_t>(room.size()) - SLACK;
+    limit_ = static_cast<ptrdiff_t>(space.size()) - SLACK;
     if (wrap_) limit_ = std::min<ptrdiff_t>(limit_, TextWriter::ColumnsLeft(column_));
     held_ = true;
   }
@@ -212,7 +212,7 @@ class ItemSink {
   bool held_ = false;  // the sink holds the state, between `Load` and `Store`
   bool blank_ = false;
   int column_ = 0;         // the column when the state was taken
-  char* begin_ = nullptr;  // the free room when it was taken
+  char* begin_ = nullptr;  // the free space when it was taken
   ptrdiff_t used_ = 0;     // the bytes written since
   ptrdiff_t limit_ = 0;    // the most that may be written in place
 };
