@@ -1,7 +1,8 @@
 # Builds the Debian package into a scratch directory, checks that it holds
 # the program, the manual page, the language reference and the examples, and
 # runs the program from an extracted copy on a shipped example. The package's
-# file name, its version and the packaged program's logo all show VERSION.
+# file name, its version, the manual page's footer and the packaged program's
+# logo all show VERSION.
 # Nothing is installed on the system.
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -DVERSION=... -P this
 find_program(DPKG_DEB dpkg-deb)
@@ -65,4 +66,10 @@ execute_process(COMMAND ${tree}/usr/bin/pincomp -q ERROR_VARIABLE usage OUTPUT_Q
 string(FIND "${usage}" "pincomp -- Version ${VERSION} -- " logo)
 if(logo EQUAL -1)
   message(FATAL_ERROR "The packaged pincomp does not show version ${VERSION}:\n${usage}")
+endif()
+
+file(STRINGS ${tree}/usr/share/man/man1/pincomp.1 title REGEX "^\\.TH ")
+string(FIND "${title}" "\"pincomp ${VERSION}\"" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "The packaged manual page's footer does not show ${VERSION}: ${title}")
 endif()
