@@ -1,8 +1,10 @@
 # Builds the Debian package into a scratch directory, checks that it holds
 # the program, the manual page, the language reference and the examples, and
-# runs the program from an extracted copy on a shipped example. Nothing is
-# installed on the system.
-#   cmake -DBUILD_DIR=... -DSCRATCH=... -P this
+# runs the program from an extracted copy on a shipped example. The package's
+# file name, its version, the manual page's footer and the packaged program's
+# logo all show VERSION.
+# Nothing is installed on the system.
+#   cmake -DBUILD_DIR=... -DSCRATCH=... -DVERSION=... -P this
 find_program(DPKG_DEB dpkg-deb)
 if(NOT DPKG_DEB)
   message("dpkg-deb is not installed: the package is not checked")
@@ -18,6 +20,16 @@ file(GLOB packages ${SCRATCH}/*.deb)
 list(LENGTH packages count)
 if(NOT status EQUAL 0 OR NOT count EQUAL 1)
   message(FATAL_ERROR "cpack -G DEB failed (status ${status}):\n${log}")
+endif()
+
+get_filename_component(file_name ${packages} NAME)
+if(NOT file_name MATCHES "^pincomp_(.*)_[^_]+\\.deb$" OR NOT CMAKE_MATCH_1 STREQUAL VERSION)
+  message(FATAL_ERROR "The package is ${file_name}, not pincomp_${VERSION}_ARCH.deb")
+endif()
+execute_process(COMMAND ${DPKG_DEB} -f ${packages} Version OUTPUT_VARIABLE package_version
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT package_version STREQUAL VERSION)
+  message(FATAL_ERROR "The package's version is ${package_version}, not ${VERSION}")
 endif()
 
 execute_process(COMMAND ${DPKG_DEB} -c ${packages} OUTPUT_VARIABLE contents
@@ -47,4 +59,17 @@ endif()
 file(READ ${SCRATCH}/dot9.dot magic LIMIT 4 HEX)
 if(NOT magic STREQUAL "444f5400")
   message(FATAL_ERROR "The packaged pincomp wrote no parameter file")
+endif()
+
+# The usage text, -q or not, comes after the logo, which names the version.
+execute_process(COMMAND ${tree}/usr/bin/pincomp -q ERROR_VARIABLE usage OUTPUT_QUIET)
+string(FIND "${usage}" "pincomp -- Version ${VERSION} -- " logo)
+if(logo EQUAL -1)
+  message(FATAL_ERROR "The packaged pincomp does not show version ${VERSION}:\n${usage}")
+endif()
+
+file(STRINGS ${tree}/usr/share/man/man1/pincomp.1 title REGEX "^\\.TH ")
+string(FIND "${title}" "\"pincomp ${VERSION}\"" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "The packaged manual page's footer does not show ${VERSION}: ${title}")
 endif()
