@@ -239,5 +239,25 @@ TEST(CommandLineTest, ReadAndWriteErrors) {
   });
 }
 
+// Given alone, --help and --version answer on standard output with status
+// 0; anywhere else, or with another word after "--", they are faults of the
+// command line like any other.
+TEST(CommandLineTest, HelpAndVersionAloneAnswerOnStandardOutput) {
+  const std::string usage = UsageOutput();
+  const std::string help = usage.substr(kLogo.size());
+  RunCases({
+      {.label = "--help", .args = {"--help"}, .standardOutput = help},
+      {.label = "--version", .args = {"--version"}, .standardOutput = "pincomp 1.2d\n"},
+      {.label = "--help after -q", .args = {"-q", "--help"}, .status = 1, .standardError = usage},
+      {.label = "--help with a file", .args = {"--help", "x"}, .status = 1, .standardError = usage},
+      {.label = "--version twice",
+       .args = {"--version", "--version"},
+       .status = 1,
+       .standardError = usage},
+      {.label = "another long word", .args = {"--verbose"}, .status = 1, .standardError = usage},
+      {.label = "a cut --version", .args = {"--versio"}, .status = 1, .standardError = usage},
+  });
+}
+
 }  // namespace
 }  // namespace pincomp::e2e
