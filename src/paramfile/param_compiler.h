@@ -50,7 +50,7 @@ class ParamCompiler {
   bool SplitDeclaration(std::string* name);
 
   /// True when the read position stands at the end of the line.
-  bool AtLineEnd() const { return *in_.Scan() == '\0'; }
+  bool AtLineEnd() const { return in_.Scan() == nullptr || *in_.Scan() == '\0'; }
 
   /// Appends the rest of the line to the pool as a text and points `ref` at
   /// it; an empty value is refused when `required`.

@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "code/code_cursor.h"
+#include "code/code_emitter.h"
 #include "code/code_printer.h"
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
 #include "code_bytes.h"
-#include "driver/command_line.h"
+#include "driver/in_stream.h"
 #include "driver/line_reader.h"
-#include "driver/stream.h"
-#include "model/old_layout.h"
+#include "model/name_table.h"
 #include "model/pool.h"
 #include "test_support.h"
 
@@ -25,35 +24,61 @@ namespace {
 using enum Opcode;
 using Bytes = testing::CodeBytes;
 
-// Makes `text` the input (lines separated by LF), reads its first line and
-// sets the compiler's state for a sequence that starts at that line.
-void StartInput(const std::string& text, int implicit_param, char command) {
-  PoolReset();
-  testing::SelectCommand(command);
-  ImplicitParam = implicit_param;
-  testing::SetInput(text);
-  ReadLine();
-  ScanPtr = LineBuf.c_str();
-}
+// The lines of `text` (separated by LF), the first one read, with the read
+// position at its start, and the pool that the compiled code goes to: the
+// compiler's view of a sequence that starts at that line.
+class Source {
+ public:
+  explicit Source(const std::string& text, int implicit_param = 0)
+      : input_(text), implicit_param_(implicit_param) {
+    input_.lines.ReadLine();
+    input_.lines.SetScan(input_.lines.Line().c_str());
+  }
+
+  // Compiles the sequence at the read position into the pool.
+  void Compile(PoolRef* ref) {
+    CompileCodeSequence({input_.lines, emitter_, implicit_param_}, ref);
+  }
+  // Reads the next line and puts the read position at its start.
+  void NextLine() {
+    input_.lines.ReadLine();
+    input_.lines.SetScan(input_.lines.Line().c_str());
+  }
+  bool ScanAtLineEnd() const {
+    const std::string& line = input_.lines.Line();
+    return input_.lines.Scan() == line.c_str() + line.size();
+  }
+  int32_t LineNo() const { return input_.lines.LineNo(); }
+  const Pool& CodePool() const { return pool_; }
+  Bytes Code() const { return Bytes(pool_.Data(), pool_.Data() + pool_.Used()); }
+
+ private:
+  testing::TextInput input_;
+  Pool pool_;
+  CodeEmitter emitter_{pool_};
+  int implicit_param_;
+};
 
 // Compiles the sequence that starts at the first line of `text` into an
 // empty pool; returns its bytes, after checking what the compiler leaves.
-Bytes Compile(const std::string& text, int implicit_param = 0) {
-  StartInput(text, implicit_param, 'c');
+// Sets `line_no` (if given) to the lines read.
+Bytes Compile(const std::string& text, int implicit_param = 0, int32_t* line_no = nullptr) {
+  Source source(text, implicit_param);
   PoolRef ref{1, 1};
-  CompileCodeSequence(&ref);
+  source.Compile(&ref);
   EXPECT_EQ(ref.offset, 0) << text;
-  EXPECT_EQ(ref.length, PoolUsed) << text;
-  EXPECT_EQ(ScanPtr, LineBuf.c_str() + LineBuf.size()) << text;
-  return Bytes(Pool, Pool + PoolUsed);
+  EXPECT_EQ(ref.length, source.CodePool().Used()) << text;
+  EXPECT_TRUE(source.ScanAtLineEnd()) << text;
+  if (line_no != nullptr) *line_no = source.LineNo();
+  return source.Code();
 }
 
-// The text with which compiling `text` ends the run (status 3 expected).
+// The text with which compiling `text` ends the command (status 3 expected).
 std::string Error(const std::string& text, int implicit_param = 0) {
-  StartInput(text, implicit_param, 'c');
-  ProgramExit exit = testing::ExpectExit([] {
+  Source source(text, implicit_param);
+  ProgramExit exit = testing::ExpectExit([&] {
     PoolRef ref;
-    CompileCodeSequence(&ref);
+    source.Compile(&ref);
   });
   EXPECT_EQ(exit.status, 3) << text;
   return exit.text;
@@ -75,19 +100,18 @@ Bytes StringItems(const std::vector<int>& lengths, char c) {
 }
 
 TEST(CodeCompilerTest, CompilesTheWorkedExampleAfterWhatThePoolHolds) {
-  StartInput("ESC \"*\" 1 WORD_LH (PIXELS) LF", 0, 'c');
+  Source source("ESC \"*\" 1 WORD_LH (PIXELS) LF\nlf");
   PoolRef first;
-  CompileCodeSequence(&first);
+  source.Compile(&first);
   Bytes expected{LIT_NAMED,  27, LIT_STRING,  1,         '*', LIT_DEC, 1,
                  PUSH_PARAM, 8,  OUT_WORD_LH, LIT_NAMED, 10,  END};
-  EXPECT_EQ(Bytes(Pool, Pool + PoolUsed), expected);
+  EXPECT_EQ(source.Code(), expected);
   EXPECT_EQ(first.length, 13);
   EXPECT_EQ(first.offset, 0);
 
-  LineBuf = "lf";
-  ScanPtr = LineBuf.c_str();
+  source.NextLine();
   PoolRef second;
-  CompileCodeSequence(&second);
+  source.Compile(&second);
   EXPECT_EQ(second.length, 3);
   EXPECT_EQ(second.offset, 13);
 }
@@ -288,8 +312,9 @@ TEST(CodeCompilerTest, ContinuesOnTheNextLine) {
       {"ESC\t\\\r\nLF", {LIT_NAMED, 27, LIT_NAMED, 10, END}, 2},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Compile(c.input), c.code) << c.input;
-    EXPECT_EQ(LineNo, c.line_no) << c.input;
+    int32_t line_no = 0;
+    EXPECT_EQ(Compile(c.input, 0, &line_no), c.code) << c.input;
+    EXPECT_EQ(line_no, c.line_no) << c.input;
   }
 }
 
@@ -414,12 +439,9 @@ TEST(CodeCompilerTest, EveryWordCompilesToInstructionsThatTheInstructionSetSteps
 // the same code again, so that a decompiled file keeps every instruction.
 TEST(CodeCompilerTest, EveryWordPrintedBackCompilesToTheSameCode) {
   const Bytes code = Compile(EveryWord(), 9);
-  testing::SelectCommand('d');
-  OldFormat = false;
-  testing::SetOutput(StreamMode::BINARY);
-  CodePtr = CodeCursor::InBytes(code);
-  PrintCode(false);
-  const std::string text = testing::TakeOutput();
+  testing::TextOutput out(StreamMode::BINARY);
+  PrintCode(out.writer, code, false);
+  const std::string text = out.Bytes();
   SCOPED_TRACE(text);
   EXPECT_EQ(Compile(text, 9), code);
 }
@@ -484,34 +506,28 @@ TEST(CodeCompilerTest, EveryPositionReferenceCompilesToAPatternThatLeadsBackToIt
   }
 }
 
-// Command b: literal bytes go straight to the output, nothing to the pool.
-class ByteListTest : public ::testing::Test {
- protected:
-  void TearDown() override { testing::SelectCommand('c'); }
-
-  struct Result {
-    std::string bytes;
-    std::string message;  // empty when the line compiled
-  };
-
-  static Result Undump(const std::string& input) {
-    StartInput(input, 1, 'b');
-    testing::SetOutput(StreamMode::BINARY);
-    Result result;
-    try {
-      CompileCodeSequence(nullptr);
-      EXPECT_EQ(ScanPtr, LineBuf.c_str() + LineBuf.size()) << input;
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.status, 3) << input;
-      result.message = exit.text;
-    }
-    EXPECT_EQ(PoolUsed, 0) << input;
-    result.bytes = testing::TakeOutput();
-    return result;
+// A byte list: literal bytes go straight to the output, and the emitter
+// that writes them has no pool.
+class ByteList {
+ public:
+  explicit ByteList(const std::string& input) : input_(input), emitter_(output_.stream) {
+    input_.lines.ReadLine();
+    input_.lines.SetScan(input_.lines.Line().c_str());
   }
+  void Compile() { CompileCodeSequence({input_.lines, emitter_, 1}, nullptr); }
+  bool ScanAtLineEnd() const {
+    const std::string& line = input_.lines.Line();
+    return input_.lines.Scan() == line.c_str() + line.size();
+  }
+  std::string Bytes() { return output_.Bytes(); }
+
+ private:
+  testing::TextInput input_;
+  testing::TextOutput output_{StreamMode::BINARY};
+  CodeEmitter emitter_;
 };
 
-TEST_F(ByteListTest, WritesLiteralBytes) {
+TEST(ByteListTest, WritesLiteralBytes) {
   struct {
     std::string input;
     std::string bytes;
@@ -525,13 +541,14 @@ TEST_F(ByteListTest, WritesLiteralBytes) {
       {"\"" + std::string(600, 'x') + "\"", std::string(600, 'x')},
   };
   for (const auto& c : cases) {
-    Result result = Undump(c.input);
-    EXPECT_EQ(result.bytes, c.bytes) << c.input;
-    EXPECT_EQ(result.message, "") << c.input;
+    ByteList list(c.input);
+    list.Compile();
+    EXPECT_TRUE(list.ScanAtLineEnd()) << c.input;
+    EXPECT_EQ(list.Bytes(), c.bytes) << c.input;
   }
 }
 
-TEST_F(ByteListTest, RefusesEverythingButLiteralsAndKeepsTheBytesBefore) {
+TEST(ByteListTest, RefusesEverythingButLiteralsAndKeepsTheBytesBefore) {
   struct {
     std::string input;
     std::string bytes;
@@ -548,9 +565,11 @@ TEST_F(ByteListTest, RefusesEverythingButLiteralsAndKeepsTheBytesBefore) {
       {"0x41 \\\n0x42 *", "AB", "Unknown command (*) in line 2"},
   };
   for (const auto& c : cases) {
-    Result result = Undump(c.input);
-    EXPECT_EQ(result.bytes, c.bytes) << c.input;
-    EXPECT_EQ(result.message, Message(c.message)) << c.input;
+    ByteList list(c.input);
+    ProgramExit exit = testing::ExpectExit([&] { list.Compile(); });
+    EXPECT_EQ(exit.status, 3) << c.input;
+    EXPECT_EQ(exit.text, Message(c.message)) << c.input;
+    EXPECT_EQ(list.Bytes(), c.bytes) << c.input;
   }
 }
 

@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "code/code_cursor.h"
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
 #include "code_bytes.h"
-#include "driver/command_line.h"
-#include "driver/streams.h"
+#include "driver/in_stream.h"
 #include "driver/text_writer.h"
 #include "model/name_table.h"
+#include "model/old_layout.h"
 #include "test_support.h"
 
 namespace pincomp {
@@ -23,13 +22,7 @@ namespace {
 
 using enum Opcode;
 using testing::CodeBytes;
-
-// Starts an output in memory for command d, without option -o.
-void StartOutput() {
-  testing::SelectCommand('d');
-  OldFormat = false;
-  testing::SetOutput(StreamMode::BINARY);
-}
+using testing::ExactBytes;
 
 // The text with every LF as CR LF, as a text output writes it.
 std::string AsText(const std::string& bytes) {
@@ -38,25 +31,25 @@ std::string AsText(const std::string& bytes) {
   return text;
 }
 
-// Prints `code` after `before` (written first, as a caller writes "NAME=")
-// and returns the line; checks that the read position ends on the END. A
-// text output, where the items are gathered in place and not written one by
-// one, must get the same line.
+// Prints `code`, held in storage that ends with its last byte, after
+// `before` (written first, as a caller writes "NAME=") and returns the line;
+// checks that the position returned is that of the END. A text output,
+// where the items are gathered in place and not written one by one, must
+// get the same line.
 std::string Print(const std::vector<uint8_t>& code, const std::string& before = "",
                   bool may_wrap = true) {
+  const ExactBytes bytes(code);
   std::string line;
   for (StreamMode mode : {StreamMode::BINARY, StreamMode::TEXT}) {
-    StartOutput();
-    testing::SetOutput(mode);
-    PutItem(before);
-    CodePtr = CodeCursor::InBytes(code);
-    PrintCode(may_wrap);
-    EXPECT_FALSE(WrapEnabled);
-    EXPECT_EQ(CodePtr.Rest().size() > 0 ? CodePtr.Rest()[0] : 0xff, 0) << "not on END";
+    testing::TextOutput out(mode);
+    out.writer.PutItem(before);
+    const size_t end = PrintCode(out.writer, bytes.Span(), may_wrap);
+    EXPECT_FALSE(out.writer.Wrap());
+    EXPECT_EQ(end < code.size() ? code[end] : 0xff, 0) << "not on END";
     if (mode == StreamMode::BINARY) {
-      line = testing::TakeOutput();
+      line = out.Bytes();
     } else {
-      EXPECT_EQ(testing::TakeOutput(), AsText(line));
+      EXPECT_EQ(out.Bytes(), AsText(line));
     }
   }
   return line;
@@ -165,35 +158,27 @@ TEST(CodePrinterTest, ItemsWithALineEndWriteItAsText) {
        "DEC\r\n pos_x DEC3 pos_x"},
   };
   for (const auto& c : cases) {
-    testing::SelectCommand('d');
-    OldFormat = false;
-    testing::SetOutput(StreamMode::TEXT);
-    CodePtr = CodeCursor::InBytes(c.code);
-    PrintCode();
-    EXPECT_EQ(testing::TakeOutput(), c.text);
+    testing::TextOutput out(StreamMode::TEXT);
+    PrintCode(out.writer, c.code, true);
+    EXPECT_EQ(out.Bytes(), c.text);
   }
 }
 
 TEST(CodePrinterTest, EachCallStartsWithoutAFactor) {
-  StartOutput();
-  const std::vector<uint8_t> factor = CodeBytes({OLD_FACTOR, 5, END});
-  const std::vector<uint8_t> reference = CodeBytes({OLD_L, 0, END});
-  CodePtr = CodeCursor::InBytes(factor);
-  PrintCode();
-  CodePtr = CodeCursor::InBytes(reference);
-  PrintCode();
-  EXPECT_EQ(testing::TakeOutput(), "L+0");
+  testing::TextOutput out(StreamMode::BINARY);
+  PrintCode(out.writer, CodeBytes({OLD_FACTOR, 5, END}), true);
+  PrintCode(out.writer, CodeBytes({OLD_L, 0, END}), true);
+  EXPECT_EQ(out.Bytes(), "L+0");
 }
 
 TEST(CodePrinterTest, ABlankThatTheCallerSetsGoesBeforeTheFirstItem) {
   for (const std::vector<uint8_t>& code :
        {CodeBytes({LIT_NAMED, 27, END}), CodeBytes({OLD_FACTOR, 2, LIT_NAMED, 27, END})}) {
-    StartOutput();
-    PutText("X=1");
-    BlankPending = true;
-    CodePtr = CodeCursor::InBytes(code);
-    PrintCode();
-    EXPECT_EQ(testing::TakeOutput(), "X=1 ESC");
+    testing::TextOutput out(StreamMode::BINARY);
+    out.writer.PutText("X=1");
+    out.writer.SetBlankPending(true);
+    PrintCode(out.writer, code, true);
+    EXPECT_EQ(out.Bytes(), "X=1 ESC");
   }
 }
 
@@ -225,16 +210,9 @@ TEST(CodePrinterTest, WrapsBeforeAnItemThatWouldPassColumn77) {
   EXPECT_EQ(Print(RepeatCode(hex, count), "X=", false), "X=" + Repeat("0x1B", count));
 }
 
-TEST(CodePrinterTest, NeverWrapsUnderTheOldFormatOrWhenTheCallerSaysSo) {
+TEST(CodePrinterTest, NeverWrapsWhenTheCallerSaysSo) {
   const std::vector<uint8_t> code = RepeatCode(CodeBytes({LIT_HEX, 0x1b}), 40);
   EXPECT_EQ(Print(code, "X=", false), "X=" + Repeat("0x1B", 40));
-  StartOutput();
-  OldFormat = true;
-  PutText("X=");
-  CodePtr = CodeCursor::InBytes(code);
-  PrintCode();
-  OldFormat = false;
-  EXPECT_EQ(testing::TakeOutput(), "X=" + Repeat("0x1B", 40));
 }
 
 TEST(CodePrinterTest, DamagedSequencesEndTheProgramAndKeepWhatWasWritten) {
@@ -268,15 +246,43 @@ TEST(CodePrinterTest, DamagedSequencesEndTheProgramAndKeepWhatWasWritten) {
        "*** Invalid DOT file (case 3)\n"},
   };
   for (const auto& c : cases) {
+    const ExactBytes bytes(c.code);
     for (StreamMode mode : {StreamMode::BINARY, StreamMode::TEXT}) {
-      StartOutput();
-      testing::SetOutput(mode);
-      CodePtr = CodeCursor::InBytes(c.code);
-      ProgramExit exit = testing::ExpectExit([] { PrintCode(); });
+      testing::TextOutput out(mode);
+      ProgramExit exit = testing::ExpectExit([&] { PrintCode(out.writer, bytes.Span(), true); });
       EXPECT_EQ(exit.status, 205);
       EXPECT_EQ(exit.text, c.message) << ::testing::PrintToString(c.code);
-      EXPECT_EQ(testing::TakeOutput(), c.written) << ::testing::PrintToString(c.code);
+      EXPECT_EQ(out.Bytes(), c.written) << ::testing::PrintToString(c.code);
     }
+  }
+}
+
+// An old code field is read to its last byte, and nothing lies after it. A
+// run whose output stands on that byte ends there: where it takes the last
+// operand the sequence lacks its END; where it leaves operands waiting the
+// run passes the end of its bytes. Neither reads past the field.
+TEST(CodePrinterTest, ARunEndingOnTheLastByteOfAnOldFieldReadsNothingPastIt) {
+  const auto field = [](int pushes, int outputs, CodeBytes before) {
+    for (int i = 0; i < pushes; ++i) before.Add({PUSH_B_DEC, i});
+    for (int i = 0; i < outputs; ++i) before.Add({OUT_WORD_LH});
+    EXPECT_EQ(before.size(), OLD_CODE_FIELD_BYTES);
+    return before;
+  };
+  const struct {
+    CodeBytes code;
+    std::string written;
+    std::string message;
+  } cases[] = {
+      {field(42, 42, {LIT_NAMED, 27}), "ESC WORD_LH 0", "*** Invalid DOT file (case 1)\n"},
+      {field(43, 42, {}), "", "*** Invalid DOT file (case 4)\n"},
+  };
+  for (const auto& c : cases) {
+    const ExactBytes bytes(c.code);
+    testing::TextOutput out(StreamMode::BINARY);
+    ProgramExit exit = testing::ExpectExit([&] { PrintCode(out.writer, bytes.Span(), false); });
+    EXPECT_EQ(exit.status, 205);
+    EXPECT_EQ(exit.text, c.message);
+    EXPECT_EQ(out.Bytes(), c.written);
   }
 }
 

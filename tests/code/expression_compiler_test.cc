@@ -4,12 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "code/code_emitter.h"
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
 #include "code_bytes.h"
-#include "driver/command_line.h"
 #include "driver/line_reader.h"
 #include "model/pool.h"
 #include "test_support.h"
@@ -23,27 +24,41 @@ using Bytes = testing::CodeBytes;
 // The line that the messages name.
 constexpr int32_t LINE = 7;
 
-// Puts `text` in the current line, as the only thing on it.
-void StartLine(const std::string& text) {
-  PoolReset();
-  testing::SelectCommand('c');
-  LineNo = LINE;
-  LineBuf = text;
-  ScanPtr = LineBuf.c_str();
-}
+// `text` as the only thing on line LINE of the input, with the read
+// position at its start, and the pool that its code goes to.
+class Operand {
+ public:
+  explicit Operand(const std::string& text) : input_(std::string(LINE - 1, '\n') + text) {
+    while (input_.lines.LineNo() < LINE) input_.lines.ReadLine();
+    input_.lines.SetScan(input_.lines.Line().c_str());
+  }
+  // An operand is no whole sequence: the bytes that the emitter wrote into
+  // the pool's room are counted in the pool when the emitter goes.
+  void Compile() {
+    CodeEmitter emitter(pool_);
+    CompileExpression(input_.lines, emitter);
+  }
+  Bytes Code() const { return Bytes(pool_.Data(), pool_.Data() + pool_.Used()); }
+  std::string Rest() const { return input_.lines.Scan(); }
+
+ private:
+  testing::TextInput input_;
+  Pool pool_;
+};
 
 // Compiles one operand from `text`; returns the code and what is left of
 // the line after it.
 std::pair<Bytes, std::string> Compile(const std::string& text) {
-  StartLine(text);
-  CompileExpression();
-  return {Bytes(Pool, Pool + PoolUsed), ScanPtr};
+  Operand operand(text);
+  operand.Compile();
+  return {operand.Code(), operand.Rest()};
 }
 
-// The message with which compiling `text` ends the run (status 3 expected).
+// The message with which compiling `text` ends the command (status 3
+// expected).
 std::string Error(const std::string& text) {
-  StartLine(text);
-  ProgramExit exit = testing::ExpectExit([] { CompileExpression(); });
+  Operand operand(text);
+  ProgramExit exit = testing::ExpectExit([&] { operand.Compile(); });
   EXPECT_EQ(exit.status, 3) << text;
   return exit.text;
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "code/code_cursor.h"
 #include "code/instruction_set.h"
 #include "code_bytes.h"
 #include "test_support.h"
@@ -17,22 +16,28 @@ namespace {
 
 using enum Opcode;
 using testing::CodeBytes;
+using testing::ExactBytes;
 
 struct Printed {
   std::string text;
   size_t end;  // where the run leaves the read position
 };
 
+// Prints the run at the start of `code`, held in storage that ends with its
+// last byte; `ExprText` must give the same text.
 Printed Print(const std::vector<uint8_t>& code) {
-  CodePtr = CodeCursor::InBytes(code);
-  std::string text = ExprText();
-  return {text, CodePtr.Offset()};
+  const ExactBytes bytes(code);
+  ExprPrinter printer;
+  size_t position = 0;
+  Printed printed{std::string(printer.Print(bytes.Span(), position)), position};
+  EXPECT_EQ(ExprText(bytes.Span()), printed.text);
+  return printed;
 }
 
-// The message with which the run of `code` ends the program (status 205).
+// The message with which the run of `code` ends the command (status 205).
 std::string Failure(const std::vector<uint8_t>& code) {
-  CodePtr = CodeCursor::InBytes(code);
-  ProgramExit exit = testing::ExpectExit([] { ExprText(); });
+  const ExactBytes bytes(code);
+  ProgramExit exit = testing::ExpectExit([&] { ExprText(bytes.Span()); });
   EXPECT_EQ(exit.status, 205);
   return exit.text;
 }
@@ -153,6 +158,33 @@ TEST(ExpressionPrinterTest, DeepNestingGrowsTheStack) {
   Printed printed = Print(code);
   EXPECT_EQ(printed.text, "BYTE " + text);
   EXPECT_EQ(printed.end, code.size());
+}
+
+// An output on the last byte of the bytes (an old code field is filled to
+// its end) is read no further than its own operands: when it takes the last
+// operand the run ends there, and when it leaves one waiting the run passes
+// the end of its bytes.
+TEST(ExpressionPrinterTest, AnOutputOnTheLastByteReadsNothingPastIt) {
+  const struct {
+    Opcode output;
+    int digits;  // the digit count of DEC; -1 for an output without one
+    std::string text;
+  } cases[] = {
+      {OUT_BYTE, -1, "BYTE pos_x"},       {OUT_WORD_LH, -1, "WORD_LH pos_x"},
+      {OUT_WORD_HL, -1, "WORD_HL pos_x"}, {OUT_LONG_LH, -1, "LONG_LH pos_x"},
+      {OUT_LONG_HL, -1, "LONG_HL pos_x"}, {OUT_DEC, 3, "DEC3 pos_x"},
+  };
+  for (const auto& c : cases) {
+    CodeBytes last{PUSH_PARAM, 10, c.output};
+    if (c.digits >= 0) last.Add({c.digits});
+    const Printed printed = Print(last);
+    EXPECT_EQ(printed.text, c.text);
+    EXPECT_EQ(printed.end, last.size()) << c.text;
+
+    CodeBytes waiting{PUSH_PARAM, 10, PUSH_PARAM, 10, c.output};
+    if (c.digits >= 0) waiting.Add({c.digits});
+    EXPECT_EQ(Failure(waiting), "*** Invalid DOT file (case 4)\n") << c.text;
+  }
 }
 
 TEST(ExpressionPrinterTest, DamagedRunsEndTheProgram) {

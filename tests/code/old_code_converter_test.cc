@@ -7,6 +7,7 @@
 #include <span>
 
 #include "code/code_cursor.h"
+#include "code/code_emitter.h"
 #include "code/instruction_set.h"
 #include "code_bytes.h"
 #include "model/dot_header.h"
@@ -32,70 +33,19 @@ const OldFieldRow& CodeField(DotField field) {
   return *OldFieldOf(field);
 }
 
-std::span<uint8_t, OLD_CODE_FIELD_BYTES> FieldBytes(const OldFieldRow& row) {
-  return std::span<uint8_t, OLD_CODE_FIELD_BYTES>(OldDotHeader + OldFieldOffset(row.oldField),
-                                                  OLD_CODE_FIELD_BYTES);
-}
-
-// Fills the old field of `row` with `old` and zeros after it, and points
-// `CodePtr` at it.
-void StartOld(const Bytes& old, const OldFieldRow& row) {
-  std::span<uint8_t, OLD_CODE_FIELD_BYTES> field = FieldBytes(row);
-  std::fill(field.begin(), field.end(), uint8_t{0});
-  std::copy(old.begin(), old.end(), field.begin());
-  PoolReset();
-  CodePtr = CodeCursor::InBytes(OldField(row));
-}
-
-// The current-format sequence that the old sequence `old` in the field of
-// `row` converts to, after checking where it lies and where `CodePtr` stops.
-Bytes ToNew(const Bytes& old, const OldFieldRow& row) {
-  StartOld(old, row);
-  PoolRef ref{7, 7};
-  OldCodeToNew(&ref);
-  EXPECT_EQ(ref.offset, 0);
-  EXPECT_EQ(ref.length, PoolUsed);
-  EXPECT_EQ(CodePtr.Rest()[0], ByteOf(END));
-  EXPECT_EQ(CodePtr.Offset(), old.size() - 1);
-  return Bytes(Pool, Pool + PoolUsed);
-}
-
-// Puts the current-format sequence `code` into an empty pool and points
-// `CodePtr` at it.
-void StartNew(const Bytes& code) {
-  PoolReset();
-  PoolAppend(code.data(), static_cast<uint16_t>(code.size()));
-  CodePtr = CodeCursor::InPool({static_cast<uint16_t>(code.size()), 0});
-}
-
-// The old sequence that `code` converts to in `field`: its bytes up to its
-// END, after checking that the rest of the field is zero.
-Bytes ToOld(const Bytes& code, std::span<uint8_t, OLD_CODE_FIELD_BYTES> field) {
-  StartNew(code);
-  std::fill(field.begin(), field.end(), uint8_t{0xAA});
-  NewCodeToOld(field);
-  EXPECT_EQ(CodePtr.Rest()[0], ByteOf(END));
-  EXPECT_EQ(CodePtr.Offset(), code.size() - 1);
-  size_t length = CodeCount;
-  for (size_t i = length; i < field.size(); ++i) EXPECT_EQ(field[i], 0) << i;
-  return Bytes(field.data(), field.data() + length);
-}
-
-Bytes ToOld(const Bytes& code, const OldFieldRow& row) {
-  return ToOld(code, FieldBytes(row));
-}
-
-ProgramExit ToNewExit(const Bytes& old, const OldFieldRow& row) {
-  StartOld(old, row);
-  return testing::ExpectExit([] {
-    PoolRef ref;
-    OldCodeToNew(&ref);
-  });
-}
-
-ProgramExit ToOldExit(const Bytes& code, const OldFieldRow& row) {
-  StartNew(code);
-  return testing::ExpectExit([&] { NewCodeToOld(FieldBytes(row)); });
+// The old sequence at the start of `field`: its bytes up to its END,
+// stepped over with the instruction set's lengths.
+Bytes OldSequence(std::span<const uint8_t> field) {
+  size_t at = 0;
+  while (at < field.size() && field[at] != ByteOf(END)) {
+    const size_t length = InstructionLength(field, at);
+    if (length == 0) {
+      ADD_FAILURE() << "no instruction at " << at;
+      return Bytes(field.data(), field.data() + field.size());
+    }
+    at += length;
+  }
+  return Bytes(field.data(), field.data() + std::min(at + 1, field.size()));
 }
 
 const char kNotConvertible[] = "*** Code sequence cannot be converted to old format\n";
@@ -106,10 +56,71 @@ const uint8_t P = 9;
 
 enum class Direction { BOTH, TO_NEW, TO_OLD };
 
-// Conversions emit into the pool, as every command but b does.
+// Conversions between the code fields of an old image and current-format
+// sequences; each code field's references refer to its own implicit
+// parameter.
 class OldCodeConverterTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing::SelectCommand('r'); }
+  std::span<uint8_t, OLD_CODE_FIELD_BYTES> FieldBytes(const OldFieldRow& row) {
+    return OldFieldToFill(image_, row).first<OLD_CODE_FIELD_BYTES>();
+  }
+
+  // Fills the old field of `row` with `old` and zeros after it; returns
+  // the field.
+  std::span<const uint8_t> StartOld(const Bytes& old, const OldFieldRow& row) {
+    std::span<uint8_t, OLD_CODE_FIELD_BYTES> field = FieldBytes(row);
+    std::fill(field.begin(), field.end(), uint8_t{0});
+    std::copy(old.begin(), old.end(), field.begin());
+    return OldFieldBytes(image_, row);
+  }
+
+  // The current-format sequence that the old sequence `old` in the field of
+  // `row` converts to in an empty pool, after checking where it lies.
+  Bytes ToNew(const Bytes& old, const OldFieldRow& row) {
+    const std::span<const uint8_t> field = StartOld(old, row);
+    Pool pool;
+    CodeEmitter emitter(pool);
+    PoolRef ref{7, 7};
+    OldCodeToNew(CodeCursor::InBytes(field), ImplicitParamOf(&row), emitter, &ref);
+    EXPECT_EQ(ref.offset, 0);
+    EXPECT_EQ(ref.length, pool.Used());
+    return Bytes(pool.Data(), pool.Data() + pool.Used());
+  }
+
+  // The old sequence that `code` (held in storage that ends with its last
+  // byte) converts to in `field`, whose references refer to
+  // `implicit_param`, after checking that the rest of the field is zero.
+  static Bytes ToOld(const Bytes& code, std::span<uint8_t, OLD_CODE_FIELD_BYTES> field,
+                     int implicit_param) {
+    const testing::ExactBytes source(code);
+    std::fill(field.begin(), field.end(), uint8_t{0xAA});
+    NewCodeToOld(source.Span(), implicit_param, field);
+    const Bytes old = OldSequence(field);
+    for (size_t i = old.size(); i < field.size(); ++i) EXPECT_EQ(field[i], 0) << i;
+    return old;
+  }
+
+  Bytes ToOld(const Bytes& code, const OldFieldRow& row) {
+    return ToOld(code, FieldBytes(row), ImplicitParamOf(&row));
+  }
+
+  ProgramExit ToNewExit(const Bytes& old, const OldFieldRow& row) {
+    const std::span<const uint8_t> field = StartOld(old, row);
+    return testing::ExpectExit([&] {
+      Pool pool;
+      CodeEmitter emitter(pool);
+      PoolRef ref;
+      OldCodeToNew(CodeCursor::InBytes(field), ImplicitParamOf(&row), emitter, &ref);
+    });
+  }
+
+  ProgramExit ToOldExit(const Bytes& code, const OldFieldRow& row) {
+    const testing::ExactBytes source(code);
+    return testing::ExpectExit(
+        [&] { NewCodeToOld(source.Span(), ImplicitParamOf(&row), FieldBytes(row)); });
+  }
+
+  OldImage image_;
 };
 
 TEST_F(OldCodeConverterTest, PositionReferencesAndCopiedItemsInBothDirections) {
@@ -327,7 +338,7 @@ TEST_F(OldCodeConverterTest, AnOldSequenceHoldsAtMost127Bytes) {
   const OldFieldRow& field = CodeField(DotField::INIT1);
   Bytes fits = Literals(63).Add({END});
   EXPECT_EQ(ToOld(fits, field), fits);
-  EXPECT_EQ(OldDotHeader[OldFieldOffset(field.oldField) + 127], 0);
+  EXPECT_EQ(image_.header[OldFieldOffset(field.oldField) + 127], 0);
 
   for (const Bytes& tooLong :
        {Literals(64).Add({END}), Literals(62).Add({LIT_STRING, 1, 'a', END})}) {
@@ -345,13 +356,15 @@ TEST_F(OldCodeConverterTest, AnOldSequenceHoldsAtMost127Bytes) {
 }
 
 TEST_F(OldCodeConverterTest, OnlyLiteralsConvertIntoABufferThatIsNoField) {
+  // A buffer that is no field has no row, and so no implicit parameter.
+  const int none = ImplicitParamOf(nullptr);
   uint8_t scratch[OLD_CODE_FIELD_BYTES];
   std::span<uint8_t, OLD_CODE_FIELD_BYTES> buffer(scratch);
   Bytes literals = Bytes{LIT_NAMED, 27, LIT_STRING, 1, 'a', LIT_CTRL, 13, END};
-  EXPECT_EQ(ToOld(literals, buffer), literals);
+  EXPECT_EQ(ToOld(literals, buffer, none), literals);
 
-  StartNew(Bytes{PUSH_PARAM, 1, PUSH_B_DEC, 1, ADD, OUT_BYTE, END});
-  ProgramExit exit = testing::ExpectExit([&] { NewCodeToOld(buffer); });
+  const Bytes reference{PUSH_PARAM, 1, PUSH_B_DEC, 1, ADD, OUT_BYTE, END};
+  ProgramExit exit = testing::ExpectExit([&] { NewCodeToOld(reference, none, buffer); });
   EXPECT_EQ(exit.status, 205);
   EXPECT_EQ(exit.text, kNotConvertible);
 }
@@ -361,13 +374,16 @@ TEST_F(OldCodeConverterTest, ASourceInThePoolSurvivesThePoolsGrowth) {
   // first byte of its copy moves the storage.
   Bytes code = Literals(61).Add({LIT_STRING, 3, 'a', 'b', 'c', END});
   ASSERT_EQ(code.size(), 128u);
-  StartNew(code);
-  ASSERT_EQ(PoolCapacity, 128);
-  PoolRef ref{static_cast<uint16_t>(code.size()), 0};
-  OldCodeToNew(&ref);
+  Pool pool;
+  pool.Append(code.data(), static_cast<uint16_t>(code.size()));
+  ASSERT_EQ(pool.Capacity(), 128);
+  CodeEmitter emitter(pool);
+  const PoolRef source{static_cast<uint16_t>(code.size()), 0};
+  PoolRef ref;
+  OldCodeToNew(CodeCursor::InPool(pool, source), 0, emitter, &ref);
   EXPECT_EQ(ref.offset, 128);
   EXPECT_EQ(ref.length, 128);
-  EXPECT_EQ(Bytes(Pool + ref.offset, Pool + ref.offset + ref.length), code);
+  EXPECT_EQ(Bytes(pool.Data() + ref.offset, pool.Data() + ref.offset + ref.length), code);
 }
 
 }  // namespace

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "code/vocabulary.h"
-#include "driver/command_line.h"
-#include "driver/streams.h"
+#include "command_test_support.h"
+#include "driver/in_stream.h"
 #include "driver/text_writer.h"
 #include "model/name_table.h"
 #include "test_support.h"
@@ -21,17 +23,21 @@ using Bytes = std::vector<uint8_t>;
 
 // The byte list as the writer makes it, one item at a time: the reference
 // that the block writer must match byte for byte.
-void PutItemsOneByOne(const Bytes& bytes, bool list_start) {
+void PutItemsOneByOne(TextWriter& out, const Bytes& bytes, bool list_start) {
   for (uint8_t byte : bytes) {
-    if (!list_start) BlankPending = true;
+    if (!list_start) out.SetBlankPending(true);
     list_start = false;
     const char* name = NameOf(byte, ControlCharNames);
     if (name != nullptr) {
-      PutText("%s", name);
+      out.PutText("%s", name);
     } else {
-      PutText("0x%.2X", byte);
+      out.PutText("0x%.2X", byte);
     }
   }
+}
+
+void PutBlock(TextWriter& out, const Bytes& bytes, bool list_start) {
+  PutByteItems(out, bytes, list_start);
 }
 
 // A start of the writer, and where it stands after some items.
@@ -42,28 +48,28 @@ struct WriterState {
 };
 
 // Writes each (start, bytes) case after the one before, from its own start
-// state, through `put`, into one text output; returns the text and the
+// state, through `put`, into one byte-list output; returns the text and the
 // state after each case.
 template <typename Put>
 std::pair<std::string, std::vector<WriterState>> WriteCases(
     const std::vector<std::pair<WriterState, Bytes>>& cases, bool list_start, Put put,
     StreamMode mode = StreamMode::TEXT) {
-  testing::SelectCommand('a');
-  testing::SetOutput(mode);
-  WrapEnabled = true;
+  testing::TextOutput output(mode, LineBreak::PLAIN);
+  TextWriter& out = output.writer;
+  out.SetWrap(true);
   std::vector<WriterState> after;
   for (const auto& [start, bytes] : cases) {
-    OutColumn = start.column;
-    BlankPending = start.blank;
-    put(bytes, list_start);
-    after.push_back({OutColumn, BlankPending});
+    out.SetColumn(start.column);
+    out.SetBlankPending(start.blank);
+    put(out, bytes, list_start);
+    after.push_back({out.Column(), out.BlankPending()});
   }
-  return {testing::TakeOutput(), after};
+  return {output.Bytes(), after};
 }
 
 TEST(DumpCommandTest, BlockWriterMatchesTheWriterForEveryByteAtEveryColumn) {
   std::vector<std::pair<WriterState, Bytes>> cases;
-  for (int column = 0; column <= WRAP_COLUMN + 4; ++column) {
+  for (int column = 0; column <= TextWriter::WRAP_COLUMN + 4; ++column) {
     for (bool blank : {false, true}) {
       for (int byte = 0; byte < 256; ++byte) {
         cases.push_back({{column, blank}, {static_cast<uint8_t>(byte)}});
@@ -78,9 +84,7 @@ TEST(DumpCommandTest, BlockWriterMatchesTheWriterForEveryByteAtEveryColumn) {
     for (bool list_start : {true, false}) {
       SCOPED_TRACE(list_start ? "at the list's start" : "within the list");
       auto expected = WriteCases(cases, list_start, PutItemsOneByOne, mode);
-      auto written = WriteCases(
-          cases, list_start, [](const Bytes& bytes, bool start) { PutByteItems(bytes, start); },
-          mode);
+      auto written = WriteCases(cases, list_start, PutBlock, mode);
       EXPECT_EQ(written.first, expected.first);
       EXPECT_EQ(written.second, expected.second);
     }
@@ -96,12 +100,13 @@ TEST(DumpCommandTest, BlockWriterMatchesTheWriterOverLongRunsInAnyPieces) {
   // Pieces that end inside and across the writer's own blocks.
   for (size_t piece : {size_t{1}, size_t{7}, size_t{16383}, size_t{16385}, bytes.size()}) {
     SCOPED_TRACE(piece);
-    auto written = WriteCases({{{0, false}, bytes}}, true, [piece](const Bytes& all, bool start) {
-      for (size_t at = 0; at < all.size(); at += piece) {
-        size_t count = std::min(piece, all.size() - at);
-        PutByteItems({all.data() + at, count}, start && at == 0);
-      }
-    });
+    auto written = WriteCases({{{0, false}, bytes}}, true,
+                              [piece](TextWriter& out, const Bytes& all, bool start) {
+                                for (size_t at = 0; at < all.size(); at += piece) {
+                                  size_t count = std::min(piece, all.size() - at);
+                                  PutByteItems(out, {all.data() + at, count}, start && at == 0);
+                                }
+                              });
     EXPECT_EQ(written, expected);
   }
 }
@@ -117,10 +122,41 @@ TEST(DumpCommandTest, ItemsAreNamesOrHexadecimal) {
   for (const auto& c : cases) EXPECT_EQ(ByteItem(c.byte), c.item) << int{c.byte};
 }
 
-TEST(DumpCommandTest, NothingWithoutAnOpenOutput) {
-  OutColumn = 5;
-  PutByteItems(Bytes{1, 2, 3}, true);
-  EXPECT_EQ(OutColumn, 5);
+// No bytes are no items: the writer's column and pending blank stay as they
+// are, at the list's start or within it.
+TEST(DumpCommandTest, NothingForNoBytes) {
+  for (bool list_start : {true, false}) {
+    for (bool blank : {false, true}) {
+      auto written = WriteCases({{{5, blank}, {}}}, list_start, PutBlock);
+      EXPECT_EQ(written.first, "");
+      const std::vector<WriterState> unchanged = {{5, blank}};
+      EXPECT_EQ(written.second, unchanged);
+    }
+  }
+}
+
+// What a dump writes, over an input of 100 bytes and over one whose read
+// fails after them: the list is the same and ended by its line end, and
+// only the failure is reported after it.
+TEST(DumpCommandTest, AFailedReadEndsTheListOfTheBytesBefore) {
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += static_cast<char>(i * 37);
+  testing::TextOutput whole(StreamMode::TEXT, LineBreak::PLAIN);
+  testing::TextInput input(bytes, StreamMode::BINARY, "in");
+  DumpBytes(input.stream, "in", whole.writer);
+  const std::string list = whole.Bytes();
+  ASSERT_EQ(list.substr(list.size() - 2), "\r\n");
+
+  for (size_t piece : {size_t{1}, size_t{64}, bytes.size()}) {
+    SCOPED_TRACE(piece);
+    testing::FailingReadSource source(bytes, piece);
+    InStream failing(source, StreamMode::BINARY);
+    testing::TextOutput output(StreamMode::TEXT, LineBreak::PLAIN);
+    ProgramExit exit = testing::ExpectExit([&] { DumpBytes(failing, "in", output.writer); });
+    EXPECT_EQ(exit.status, 204);
+    EXPECT_EQ(exit.text, "*** Cannot read input file `in'\n");
+    EXPECT_EQ(output.Bytes(), list);
+  }
 }
 
 }  // namespace

@@ -2,37 +2,37 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
-#include "driver/command_line.h"
-#include "driver/streams.h"
+#include "command_test_support.h"
 #include "model/pool.h"
 #include "test_support.h"
 
 namespace pincomp {
 namespace {
 
-// What T writes for `lines`, and how it ended.
+// What T writes for `lines`, how it ended, and how much of the pool it
+// filled.
 struct Outcome {
   std::string text;
   int status = 0;
   std::string message;
+  uint16_t poolUsed = 0;
 };
 
 Outcome RunLines(const std::string& lines, bool old_format) {
-  testing::SelectCommand('T');
-  OldFormat = old_format;
-  testing::SetInput(lines);
-  testing::SetOutput(StreamMode::TEXT);
+  testing::TextInput input(lines);
+  testing::TextOutput output(StreamMode::TEXT, LineBreak::CONTINUATION);
+  Pool pool;
   Outcome outcome;
-  try {
-    TestLines();
-  } catch (const ProgramExit& exit) {
-    outcome.status = exit.status;
-    outcome.message = exit.text;
+  if (auto exit =
+          testing::RunToEnd([&] { TestLines(input.lines, output.writer, pool, old_format); })) {
+    outcome.status = exit->status;
+    outcome.message = exit->text;
   }
-  outcome.text = testing::TakeOutput();
-  OldFormat = false;
+  outcome.text = output.Bytes();
+  outcome.poolUsed = pool.Used();
   return outcome;
 }
 
@@ -40,7 +40,7 @@ TEST(TestCommandTest, EveryLineAndItsCopyStayInThePool) {
   // "x" compiles to LIT_STRING, 1, 'x', END; the copy follows it.
   Outcome outcome = RunLines("\"x\"\n\"x\"\n", false);
   EXPECT_EQ(outcome.text, "\"x\"\r\n\"x\"\r\n\"x\"\r\n\"x\"\r\n");
-  EXPECT_EQ(PoolUsed, 16);
+  EXPECT_EQ(outcome.poolUsed, 16);
 }
 
 TEST(TestCommandTest, TheCopyIsRightWhenThePoolMovesUnderTheConversion) {

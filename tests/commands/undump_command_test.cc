@@ -2,20 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cerrno>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "code/code_compiler.h"
+#include "code/code_emitter.h"
+#include "command_test_support.h"
 #include "commands/dump_command.h"
-#include "driver/command_line.h"
+#include "driver/in_stream.h"
 #include "driver/line_reader.h"
-#include "driver/streams.h"
+#include "driver/out_stream.h"
 #include "test_support.h"
 
 namespace pincomp {
@@ -35,29 +34,28 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
              << outcome.message;
 }
 
-// Runs `body` over `text` as command b's input and output.
+// Runs `body` over `text` as command b's input, its bytes written to a
+// binary output.
 template <typename Body>
 Outcome Run(const std::string& text, Body body) {
-  testing::SelectCommand('b');
-  testing::SetInput(text);
-  testing::SetOutput(StreamMode::BINARY);
+  testing::TextInput input(text);
+  testing::TextOutput output(StreamMode::BINARY);
   Outcome outcome;
-  try {
-    body();
-  } catch (const ProgramExit& exit) {
-    outcome.status = exit.status;
-    outcome.message = exit.text;
+  if (auto exit = testing::RunToEnd([&] { body(input.lines, output.stream); })) {
+    outcome.status = exit->status;
+    outcome.message = exit->text;
   }
-  outcome.bytes = testing::TakeOutput();
+  outcome.bytes = output.Bytes();
   return outcome;
 }
 
 // Every content line through the code-sequence compiler alone: the
 // reference for the lines that the scan takes over.
-void CompileEveryLine() {
-  while (const char* first = NextContentLine()) {
-    ScanPtr = first;
-    CompileCodeSequence(nullptr);
+void CompileEveryLine(LineReader& in, OutStream& out) {
+  CodeEmitter literals(out);
+  while (const char* first = in.NextContentLine()) {
+    in.SetScan(first);
+    CompileCodeSequence({in, literals, 0}, nullptr);
   }
 }
 
@@ -165,36 +163,21 @@ TEST(UndumpCommandTest, EveryErrorStopsWithItsLineAndTheBytesBefore) {
   }
 }
 
-// A file that gives `text` and then fails to read.
-std::FILE* FailingAfter(const char* text) {
-  cookie_io_functions_t io{};
-  io.read = [](void* cookie, char* buffer, size_t size) -> ssize_t {
-    const char*& rest = *static_cast<const char**>(cookie);
-    if (*rest == '\0') {
-      errno = EIO;
-      return -1;
-    }
-    size_t count = std::min(size, std::strlen(rest));
-    std::memcpy(buffer, rest, count);
-    rest += count;
-    return static_cast<ssize_t>(count);
-  };
-  static const char* rest;
-  rest = text;
-  return fopencookie(&rest, "r", io);
-}
-
+// The input comes in pieces of any size, so that the lines before the
+// failure lie whole in what was read ahead, or not.
 TEST(UndumpCommandTest, AFailedReadKeepsTheBytesOfEarlierLines) {
-  testing::SelectCommand('b');
-  testing::SetOutput(StreamMode::BINARY);
-  InFile = Stream(FailingAfter("0x41 0x42\nLF\n0x43"), StreamMode::TEXT);
-  InputName = "in";
-  ProgramExit exit = testing::ExpectExit(UndumpLines);
-  EXPECT_EQ(exit.status, 204);
-  EXPECT_EQ(exit.text, "*** Cannot read input file `in'\n");
-  // The last line came whole before the failure.
-  EXPECT_EQ(testing::TakeOutput(), "AB\nC");
-  CloseInput();
+  for (size_t piece : {size_t{1}, size_t{5}, std::string::npos}) {
+    SCOPED_TRACE(piece);
+    testing::FailingReadSource source("0x41 0x42\nLF\n0x43", piece);
+    InStream in(source, StreamMode::TEXT);
+    LineReader lines(in, "in");
+    testing::TextOutput output(StreamMode::BINARY);
+    ProgramExit exit = testing::ExpectExit([&] { UndumpLines(lines, output.stream); });
+    EXPECT_EQ(exit.status, 204);
+    EXPECT_EQ(exit.text, "*** Cannot read input file `in'\n");
+    // The last line came whole before the failure.
+    EXPECT_EQ(output.Bytes(), "AB\nC");
+  }
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "driver/command_line.h"
-#include "driver/streams.h"
+#include "driver/byte_port.h"
+#include "driver/in_stream.h"
 #include "test_support.h"
 
 namespace pincomp {
@@ -14,10 +16,10 @@ namespace {
 
 // Every line that ReadLine delivers, and LineNo after the last call.
 std::pair<std::vector<std::string>, int> Lines(const std::string& text) {
-  testing::SetInput(text);
+  testing::TextInput input(text);
   std::vector<std::string> lines;
-  while (ReadLine()) lines.push_back(LineBuf);
-  return {lines, LineNo};
+  while (input.lines.ReadLine()) lines.push_back(input.lines.Line());
+  return {lines, input.lines.LineNo()};
 }
 
 TEST(LineReaderTest, ReadsWholeLines) {
@@ -47,33 +49,81 @@ TEST(LineReaderTest, ReadsLinesAcrossTheStreamsBlocksAndInBinaryMode) {
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i] == expected[i]) << "line " << i;
 
   // A binary input keeps its CR.
-  testing::SetInput("a\r\nb\n", StreamMode::BINARY);
-  ASSERT_TRUE(ReadLine());
-  EXPECT_EQ(LineBuf, "a\r");
-  ASSERT_TRUE(ReadLine());
-  EXPECT_EQ(LineBuf, "b");
-  EXPECT_FALSE(ReadLine());
+  testing::TextInput binary("a\r\nb\n", StreamMode::BINARY);
+  ASSERT_TRUE(binary.lines.ReadLine());
+  EXPECT_EQ(binary.lines.Line(), "a\r");
+  ASSERT_TRUE(binary.lines.ReadLine());
+  EXPECT_EQ(binary.lines.Line(), "b");
+  EXPECT_FALSE(binary.lines.ReadLine());
 }
 
 TEST(LineReaderTest, NextContentLineSkipsBlankAndCommentLines) {
-  testing::SetInput("\n \t\n* note\n\t% note\n  TYPE=DOT * not a comment\n\n");
-  const char* first = NextContentLine();
+  testing::TextInput input("\n \t\n* note\n\t% note\n  TYPE=DOT * not a comment\n\n");
+  const char* first = input.lines.NextContentLine();
   ASSERT_NE(first, nullptr);
   EXPECT_STREQ(first, "TYPE=DOT * not a comment");
-  EXPECT_EQ(LineNo, 5);
-  EXPECT_EQ(NextContentLine(), nullptr);
-  EXPECT_EQ(LineNo, 7);
+  EXPECT_EQ(input.lines.LineNo(), 5);
+  EXPECT_EQ(input.lines.NextContentLine(), nullptr);
+  EXPECT_EQ(input.lines.LineNo(), 7);
 }
 
-TEST(LineReaderTest, ReadErrorEndsTheRun) {
-  // Reading a directory fails with an error that is not the end of the data.
-  InFile = Stream(std::fopen("/", "rb"), StreamMode::TEXT);
-  ASSERT_TRUE(InFile.IsOpen());
-  InputName = "/";
-  ProgramExit exit = testing::ExpectExit([] { ReadLine(); });
-  EXPECT_EQ(exit.status, 204);
-  EXPECT_EQ(exit.text, "*** Cannot read input file `/'\n");
-  CloseInput();
+// Hands out `bytes`, then fails, as a file whose read fails partway does.
+class FailingSource : public ByteSource {
+ public:
+  explicit FailingSource(std::string_view bytes) : rest_(bytes) {}
+  ptrdiff_t Read(void* buffer, size_t size) override {
+    if (rest_.empty()) return -1;
+    const size_t count = rest_.copy(static_cast<char*>(buffer), size);
+    rest_.remove_prefix(count);
+    return static_cast<ptrdiff_t>(count);
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+// A failed read is not the end of the data: the lines that came before it
+// are read, then the command ends with an error that names the input.
+TEST(LineReaderTest, ReadErrorEndsTheCommand) {
+  for (const char* before : {"", "first\n"}) {
+    FailingSource source(before);
+    InStream stream(source, StreamMode::TEXT);
+    LineReader lines(stream, "printer.txt");
+    if (*before != '\0') {
+      ASSERT_TRUE(lines.ReadLine());
+      EXPECT_EQ(lines.Line(), "first");
+    }
+    const ProgramExit exit = testing::ExpectExit([&] { lines.ReadLine(); });
+    EXPECT_EQ(exit.status, 204) << before;
+    EXPECT_EQ(exit.text, "*** Cannot read input file `printer.txt'\n");
+  }
+}
+
+// Two readers in one process, read in turn, each keep their own line, count
+// and read position, and an error names the reader's own line.
+TEST(LineReaderTest, TwoReadersDoNotSeeEachOthersState) {
+  testing::TextInput first("a1\na2\na3\n");
+  testing::TextInput second("\n* note\nb3 x\n");
+  ASSERT_TRUE(first.lines.ReadLine());
+  first.lines.SetScan(first.lines.Line().c_str() + 1);
+  ASSERT_STREQ(second.lines.NextContentLine(), "b3 x");
+  EXPECT_EQ(first.lines.Line(), "a1");
+  EXPECT_EQ(first.lines.LineNo(), 1);
+  EXPECT_STREQ(first.lines.Scan(), "1");
+  EXPECT_STREQ(second.lines.Scan(), "b3 x");
+  ASSERT_TRUE(first.lines.ReadLine());
+  EXPECT_EQ(first.lines.Line(), "a2");
+  EXPECT_EQ(first.lines.LineNo(), 2);
+  EXPECT_EQ(second.lines.Line(), "b3 x");
+  EXPECT_EQ(second.lines.LineNo(), 3);
+  ProgramExit exit =
+      testing::ExpectExit([&] { second.lines.Error("Unknown name", LinePlace::AT_END); });
+  EXPECT_EQ(exit.status, 3);
+  EXPECT_EQ(exit.text, "*** Unknown name at end of line 3\n");
+  EXPECT_EQ(exit.line, 3);
+  exit = testing::ExpectExit([&] { first.lines.Error("Unknown name"); });
+  EXPECT_EQ(exit.text, "*** Unknown name in line 2\n");
+  EXPECT_EQ(exit.line, 2);
 }
 
 }  // namespace

@@ -8,20 +8,19 @@
 namespace pincomp {
 namespace {
 
+constexpr const char* LETTERS = "abcdroqT";
+
 // Scans `args` (the program's name is added in front) to the end and shows
 // each result: the letter, "?" or "|" for the end, then the index of the
 // first file argument.
 std::string Scan(std::vector<const char*> args) {
   args.insert(args.begin(), "pincomp");
-  SwitchChars = "-/";
-  PrintOptionErrors = false;
-  OptionIndex = 0;
+  OptionScanner scanner(static_cast<int>(args.size()), args.data(), LETTERS, "-/");
   std::string seen;
-  for (int result;
-       (result = getopt(static_cast<int>(args.size()), args.data(), "abcdroqT")) != OPTIONS_END;) {
+  for (int result; (result = scanner.Next()) != OptionScanner::OPTIONS_END;) {
     seen += static_cast<char>(result);
   }
-  return seen + "|" + std::to_string(OptionIndex);
+  return seen + "|" + std::to_string(scanner.Index());
 }
 
 TEST(OptionScannerTest, Scans) {
@@ -60,15 +59,21 @@ TEST(OptionScannerTest, Scans) {
   }
 }
 
-TEST(OptionScannerTest, StaysAtTheEndUntilRestarted) {
+// A scanner reports the end again on every call after it; a second scanner
+// over the same arguments starts afresh, whatever the first one has seen.
+TEST(OptionScannerTest, StaysAtTheEndAndANewScannerStartsAfresh) {
   const char* args[] = {"pincomp", "-c", "x"};
-  OptionIndex = 0;
-  EXPECT_EQ(getopt(3, args, "abcdroqT"), 'c');
-  EXPECT_EQ(getopt(3, args, "abcdroqT"), OPTIONS_END);
-  EXPECT_EQ(getopt(3, args, "abcdroqT"), OPTIONS_END);
-  EXPECT_EQ(OptionIndex, 2);
-  OptionIndex = 0;
-  EXPECT_EQ(getopt(3, args, "abcdroqT"), 'c');
+  OptionScanner first(3, args, LETTERS);
+  EXPECT_EQ(first.Next(), 'c');
+  EXPECT_EQ(first.Next(), OptionScanner::OPTIONS_END);
+  EXPECT_EQ(first.Next(), OptionScanner::OPTIONS_END);
+  EXPECT_EQ(first.Index(), 2);
+  OptionScanner second(3, args, LETTERS);
+  EXPECT_EQ(second.Index(), 1);
+  EXPECT_EQ(second.Next(), 'c');
+  EXPECT_EQ(first.Next(), OptionScanner::OPTIONS_END);
+  EXPECT_EQ(second.Next(), OptionScanner::OPTIONS_END);
+  EXPECT_EQ(second.Index(), 2);
 }
 
 }  // namespace

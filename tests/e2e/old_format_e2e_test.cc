@@ -402,6 +402,24 @@ TEST(OldFormatE2eTest, DecompileConvertsToTheLayoutItPrints) {
   });
 }
 
+// A code sequence longer than a line prints broken over continuation lines
+// in the current layout and on one line in the old one, whose fields the
+// old format's readers take a line each.
+TEST(OldFormatE2eTest, OnlyTheCurrentLayoutBreaksALongSequence) {
+  Bytes init;
+  for (int i = 0; i < 40; ++i) init.Add({LIT_NAMED, 27});
+  const std::string current =
+      DotImage().Text(DotField::ENV_NAME, "E").Code(DotField::INIT1, init).Bytes();
+  std::string items = "ESC";
+  for (int i = 1; i < 40; ++i) items += " ESC";
+  const std::string printedOld = Decompiled(current, true);
+  EXPECT_NE(printedOld.find("\r\nINIT1=" + items + "\r\n"), std::string::npos) << printedOld;
+  const std::string printedCurrent = Decompiled(current, false);
+  EXPECT_EQ(printedCurrent.find(items), std::string::npos);
+  EXPECT_NE(printedCurrent.find("INIT1=ESC ESC"), std::string::npos) << printedCurrent;
+  EXPECT_NE(printedCurrent.find(" \\\r\n  ESC"), std::string::npos) << printedCurrent;
+}
+
 // The fields that both formats hold, with their kind: 'w' a word, 'e' a
 // pool entry.
 const struct {

@@ -4,34 +4,46 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstring>
+#include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
-#include "driver/command_line.h"
+#include "driver/diagnostics.h"
 #include "driver/line_reader.h"
 #include "model/decl_table.h"
 #include "model/dot_header.h"
+#include "model/param_image.h"
 #include "model/pool.h"
+#include "paramfile/old_header_converter.h"
 #include "test_support.h"
 
 namespace pincomp {
 namespace {
 
-// Makes `text` the current line, scanned from its start, as line 4.
-void ScanLine(const std::string& text) {
-  LineBuf = text;
-  ScanPtr = LineBuf.c_str();
-  LineNo = 4;
-}
+// A compiler whose input stands in line `lineNo` (4 unless given), which
+// holds `text`, with the read position at the line's start: for the steps
+// that read the values of one declaration line.
+class ScannedLine {
+ public:
+  explicit ScannedLine(const std::string& text, int lineNo = 4)
+      : input_(std::string(lineNo - 1, '\n') + text + "\n"), compiler(input_.lines, image) {
+    for (int i = 0; i < lineNo; ++i) input_.lines.ReadLine();
+  }
 
-void ResetImage() {
-  testing::SelectCommand('c');
-  PoolReset();
-  std::memset(DotHeader, 0, DOT_HEADER_BYTES);
-}
+  // What is left of the line after the read position.
+  const char* Rest() const { return input_.lines.Scan(); }
+
+ private:
+  testing::TextInput input_;
+
+ public:
+  ParamImage image;
+  ParamCompiler compiler;
+};
 
 TEST(ParamCompilerTest, SplitDeclarationTakesEverythingBeforeTheFirstEquals) {
-  testing::SetInput(
+  testing::TextInput input(
       "* comment\n"
       "\n"
       "  type=\t bitmap \n"
@@ -40,6 +52,8 @@ TEST(ParamCompilerTest, SplitDeclarationTakesEverythingBeforeTheFirstEquals) {
       "=5\n"
       "a=b=c\n"
       "   % comment\n");
+  ParamImage image;
+  ParamCompiler compiler(input.lines, image);
   struct {
     const char* name;
     const char* values;  // null: the line has no '='
@@ -50,16 +64,16 @@ TEST(ParamCompilerTest, SplitDeclarationTakesEverythingBeforeTheFirstEquals) {
   };
   std::string name = "stale";
   for (const auto& e : expected) {
-    ASSERT_TRUE(SplitDeclaration(&name));
+    ASSERT_TRUE(compiler.SplitDeclaration(&name));
     EXPECT_EQ(name, e.name);
     if (e.values == nullptr) {
-      EXPECT_EQ(ScanPtr, nullptr);
+      EXPECT_EQ(input.lines.Scan(), nullptr);
     } else {
-      EXPECT_STREQ(ScanPtr, e.values);
+      EXPECT_STREQ(input.lines.Scan(), e.values);
     }
-    EXPECT_EQ(LineNo, e.line);
+    EXPECT_EQ(input.lines.LineNo(), e.line);
   }
-  EXPECT_FALSE(SplitDeclaration(&name));
+  EXPECT_FALSE(compiler.SplitDeclaration(&name));
 }
 
 TEST(ParamCompilerTest, CheckDimension) {
@@ -95,13 +109,13 @@ TEST(ParamCompilerTest, CheckDimension) {
       {"-mm", false},
       {"", false},
   };
+  ScannedLine line("", 9);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    LineNo = 9;
     if (c.valid) {
-      CheckDimension(c.text);
+      line.compiler.CheckDimension(c.text);
     } else {
-      ProgramExit exit = testing::ExpectExit([&] { CheckDimension(c.text); });
+      ProgramExit exit = testing::ExpectExit([&] { line.compiler.CheckDimension(c.text); });
       EXPECT_EQ(exit.status, 3);
       EXPECT_EQ(exit.text, "*** Illegal number or unit of measure in line 9\n");
     }
@@ -127,11 +141,11 @@ TEST(ParamCompilerTest, ReadNumberValue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    ScanLine(c.line);
-    NumberValue number = ReadNumberValue(33, c.required);
+    ScannedLine line(c.line);
+    NumberValue number = line.compiler.ReadNumberValue(33, c.required);
     EXPECT_EQ(number.value, c.value);
     EXPECT_EQ(number.fromLine, c.fromLine);
-    EXPECT_STREQ(ScanPtr, c.rest);
+    EXPECT_STREQ(line.Rest(), c.rest);
   }
 }
 
@@ -139,12 +153,12 @@ TEST(ParamCompilerTest, ReadNumberValue) {
 // field holds, so that no range check can pass it.
 TEST(ParamCompilerTest, ReadNumberValueKeepsNumbersBeyond32BitsBeyondThem) {
   const std::string huge(30, '9');
-  for (const std::string& line : {std::string("4294967297"), huge}) {
-    SCOPED_TRACE(line);
-    ScanLine(line);
-    EXPECT_GT(ReadNumberValue(0, true).value, int64_t{UINT32_MAX});
-    ScanLine("-" + line);
-    EXPECT_LT(ReadNumberValue(0, true).value, int64_t{INT32_MIN});
+  for (const std::string& text : {std::string("4294967297"), huge}) {
+    SCOPED_TRACE(text);
+    ScannedLine positive(text);
+    EXPECT_GT(positive.compiler.ReadNumberValue(0, true).value, int64_t{UINT32_MAX});
+    ScannedLine negative("-" + text);
+    EXPECT_LT(negative.compiler.ReadNumberValue(0, true).value, int64_t{INT32_MIN});
   }
 }
 
@@ -160,8 +174,8 @@ TEST(ParamCompilerTest, ReadNumberValueRefusesWhatIsNoNumber) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    ScanLine(c.line);
-    ProgramExit exit = testing::ExpectExit([] { ReadNumberValue(0, true); });
+    ScannedLine line(c.line);
+    ProgramExit exit = testing::ExpectExit([&] { line.compiler.ReadNumberValue(0, true); });
     EXPECT_EQ(exit.status, 3);
     EXPECT_EQ(exit.text, c.message);
   }
@@ -180,11 +194,11 @@ TEST(ParamCompilerTest, ReadKeywordValue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    ScanLine(c.line);
-    SetHeaderWord(DotField::TYPE, 99);
-    ReadKeywordValue(DotField::TYPE, types);
-    EXPECT_EQ(HeaderWord(DotField::TYPE), c.value);
-    EXPECT_STREQ(ScanPtr, c.rest);
+    ScannedLine line(c.line);
+    line.image.header.SetWord(DotField::TYPE, 99);
+    line.compiler.ReadKeywordValue(DotField::TYPE, types);
+    EXPECT_EQ(line.image.header.Word(DotField::TYPE), c.value);
+    EXPECT_STREQ(line.Rest(), c.rest);
   }
 }
 
@@ -202,9 +216,9 @@ TEST(ParamCompilerTest, ReadKeywordValueRefusesWordsOutsideItsList) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    ScanLine(c.line);
-    ProgramExit exit =
-        testing::ExpectExit([] { ReadKeywordValue(DotField::TYPE, KeywordLists[KEYWORDS_TYPE]); });
+    ScannedLine line(c.line);
+    ProgramExit exit = testing::ExpectExit(
+        [&] { line.compiler.ReadKeywordValue(DotField::TYPE, KeywordLists[KEYWORDS_TYPE]); });
     EXPECT_EQ(exit.status, 3);
     EXPECT_EQ(exit.text, c.message);
   }
@@ -220,19 +234,19 @@ TEST(ParamCompilerTest, EveryKeywordOfEveryRowIsReadAsItsValue) {
       std::string written = keyword->name;
       for (char& c : written) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       SCOPED_TRACE(written + " at " + std::to_string(FieldOffset(row->target)));
-      ScanLine(written);
-      SetHeaderWord(row->target, 99);
-      ReadKeywordValue(row->target, list);
-      EXPECT_EQ(HeaderWord(row->target), keyword->value);
-      EXPECT_STREQ(NameOf(HeaderWord(row->target), list), keyword->name);
-      EXPECT_STREQ(ScanPtr, "");
+      ScannedLine line(written);
+      line.image.header.SetWord(row->target, 99);
+      line.compiler.ReadKeywordValue(row->target, list);
+      EXPECT_EQ(line.image.header.Word(row->target), keyword->value);
+      EXPECT_STREQ(NameOf(line.image.header.Word(row->target), list), keyword->name);
+      EXPECT_STREQ(line.Rest(), "");
     }
   }
 }
 
 // Each line is compiled as the first line of a description; a second line
-// that is no declaration stops the run right after it, so a value that the
-// first line stored can be looked at.
+// that is no declaration stops the compile right after it, so a value that
+// the first line stored can be looked at.
 TEST(ParamCompilerTest, ValuesAreComparedWithTheirRowByTheirTrueValue) {
   const std::string huge(30, '9');
   const std::string out_of_range = "*** Number out of range in line 1\n";
@@ -272,15 +286,164 @@ TEST(ParamCompilerTest, ValuesAreComparedWithTheirRowByTheirTrueValue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    ResetImage();
-    testing::SetInput(c.line + "\n=\n");
-    ProgramExit exit = testing::ExpectExit(CompileParameterFile);
+    testing::TextInput input(c.line + "\n=\n");
+    ParamImage image;
+    ProgramExit exit = testing::ExpectExit([&] { CompileParameterFile(input.lines, image); });
     EXPECT_EQ(exit.status, 3);
     EXPECT_EQ(exit.text, c.message);
     if (c.width == 2) {
-      EXPECT_EQ(HeaderWord(c.field), c.stored);
+      EXPECT_EQ(image.header.Word(c.field), c.stored);
     } else if (c.width == 4) {
-      EXPECT_EQ(HeaderLong(c.field), c.stored);
+      EXPECT_EQ(image.header.Long(c.field), c.stored);
+    }
+  }
+}
+
+// Every declaration that the TYPE requires but the description lacks, or
+// forbids but it has, is a note of the one error, in the order of the
+// declaration table, with the name of the declaration's line alone.
+TEST(ParamCompilerTest, MissingAndForbiddenDeclarationsAreTheNotesOfOneError) {
+  testing::TextInput input("TYPE=BITMAP\nCOLUMNS=80\n");
+  ParamImage image;
+  try {
+    CompileParameterFile(input.lines, image);
+    ADD_FAILURE() << "the compile did not end with an error";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.status, 3);
+    EXPECT_EQ(failure.message, "Some declarations are missing or not allowed");
+    EXPECT_EQ(failure.line, 0);
+    const std::vector<std::string> notes = {
+        "Missing declaration: ENV_NAME",    "Missing declaration: LOG_NAME",
+        "Missing declaration: FONT_PATH",   "Missing declaration: PAGE_WIDTH",
+        "Missing declaration: PAGE_HEIGHT", "Missing declaration: RESOLUTION",
+        "Forbidden declaration: COLUMNS",   "Missing declaration: ALIGN_WIDTH",
+        "Missing declaration: BITS",        "Missing declaration: FIRST_BYTE",
+        "Missing declaration: COMPRESS",    "Missing declaration: EXTENSION",
+        "Missing declaration: HEADER",      "Missing declaration: TRAILER",
+        "Missing declaration: ROW_BEGIN",   "Missing declaration: ROW_END",
+        "Missing declaration: CHECKSUM",
+    };
+    EXPECT_EQ(failure.notes, notes);
+  }
+}
+
+// Two descriptions of different TYPEs, which between them have a value of
+// every kind; the environment names are upper-cased in the pool.
+const char* const kDotDescription =
+    "COMMENT=eight pins\n"
+    "ENV_NAME=nine\n"
+    "LOG_NAME=nine.log\n"
+    "FONT_PATH=fonts/nine\n"
+    "PAGE_WIDTH=8.5in\n"
+    "PAGE_HEIGHT=11in\n"
+    "RESOLUTION=240 216\n"
+    "COLUMNS=80\n"
+    "ONE_LINE_FEED=3\n"
+    "BLANK_WIDTH=24\n"
+    "METHOD=1 1\n"
+    "MAX_WIDTH=1920 8\n"
+    "PINS=0 7\n"
+    "MAX_LF=85\n"
+    "FF_METHOD=FF\n"
+    "S_OPTION=SLOW\n"
+    "INIT1=ESC '@ ESC \"3\" L+0\n"
+    "INIT2=\n"
+    "EXIT=FF\n"
+    "GRAPH_MODE=ESC '* 39 LH+0\n"
+    "GRAPH_END=CR\n"
+    "LINE_FEED=ESC 'J L*3+0\n"
+    "FORM_FEED=FF\n"
+    "POS_X=ESC '$ LH+0\n";
+const char* const kBitmapDescription =
+    "TYPE=BITMAP\n"
+    "ENV_NAME=raster\n"
+    "LOG_NAME=raster.log\n"
+    "FONT_PATH=fonts/raster\n"
+    "VF_PATH=vf\n"
+    "PAGE_WIDTH=210mm\n"
+    "PAGE_HEIGHT=297mm\n"
+    "RESOLUTION=300 300\n"
+    "ALIGN_WIDTH=4\n"
+    "BITS=7 0\n"
+    "FIRST_BYTE=TOP RIGHT\n"
+    "COMPRESS=PCX\n"
+    "EXTENSION=ras\n"
+    "HEADER=\"RA\" LONG_LH (FILE_SIZE)\n"
+    "TRAILER=\n"
+    "ROW_BEGIN=0x1b 033 ^A\n"
+    "ROW_END=\n"
+    "CHECKSUM=-1 65535 WORD_HL -2147483647 ((VALUE >> 8) & 0xff)\n";
+
+// What an image holds, as bytes that a failed comparison shows.
+struct ImageBytes {
+  uint16_t version;
+  std::string header;
+  std::string pool;
+  bool operator==(const ImageBytes&) const = default;
+};
+
+void PrintTo(const ImageBytes& image, std::ostream* out) {
+  *out << "version " << image.version << ", header " << ::testing::PrintToString(image.header)
+       << ", pool " << ::testing::PrintToString(image.pool);
+}
+
+ImageBytes BytesOf(const ParamImage& image) {
+  return {image.version, std::string(image.header.bytes.begin(), image.header.bytes.end()),
+          std::string(image.pool.Bytes().begin(), image.pool.Bytes().end())};
+}
+
+void Compile(const std::string& description, ParamImage& image) {
+  testing::TextInput input(description);
+  CompileParameterFile(input.lines, image);
+}
+
+// A compile starts from an empty image and a compiler of its own: what an
+// earlier compile in the same process left in the image, or in anything
+// else, does not reach the image it makes.
+TEST(ParamCompilerTest, ACompileGivesTheSameImageWhateverRanBeforeIt) {
+  using Description = const std::string&;
+  struct {
+    const char* label;
+    std::function<void(Description, Description, ParamImage&)> before;
+  } earlier[] = {
+      {"the same compile",
+       [](Description same, Description, ParamImage& image) { Compile(same, image); }},
+      {"the same compile twice",
+       [](Description same, Description, ParamImage& image) {
+         Compile(same, image);
+         Compile(same, image);
+       }},
+      {"the other description's compile",
+       [](Description, Description other, ParamImage& image) { Compile(other, image); }},
+      {"a compile that failed after most lines",
+       [](Description same, Description, ParamImage& image) {
+         testing::ExpectExit([&] { Compile(same + "VMU=x\n", image); });
+       }},
+      {"a compile converted to the old layout",
+       [](Description same, Description, ParamImage& image) {
+         Compile(same, image);
+         NewToOldHeader(image);
+       }},
+      {"a compile converted to the old layout and back",
+       [](Description same, Description, ParamImage& image) {
+         Compile(same, image);
+         NewToOldHeader(image);
+         OldToNewHeader(image);
+       }},
+  };
+  const std::string descriptions[] = {kDotDescription, kBitmapDescription};
+  for (int i = 0; i < 2; ++i) {
+    const std::string& description = descriptions[i];
+    ParamImage fresh;
+    Compile(description, fresh);
+    const ImageBytes expected = BytesOf(fresh);
+    ASSERT_EQ(expected.version, CURRENT_DOT_VERSION);
+    for (const auto& e : earlier) {
+      SCOPED_TRACE(description.substr(0, 12) + " after " + e.label);
+      ParamImage image;
+      e.before(description, descriptions[1 - i], image);
+      Compile(description, image);
+      EXPECT_EQ(BytesOf(image), expected);
     }
   }
 }
