@@ -9,20 +9,26 @@
 // line end turned.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "code/code_compiler.h"
+#include "code/code_emitter.h"
 #include "commands/dump_command.h"
-#include "commands/undump_command.h"
-#include "driver/command_line.h"
+#include "driver/byte_port.h"
+#include "driver/in_stream.h"
 #include "driver/line_reader.h"
-#include "driver/streams.h"
+#include "driver/out_stream.h"
 #include "driver/text_writer.h"
 #include "fuzz_harness.h"
+#include "pincomp/pincomp.h"
 
 using namespace pincomp;
 
 namespace {
+
+// The names of the input and of the output.
+const Names NAMES{"fuzz.in", "fuzz.out"};
 
 // How a run of a command ended, and what it wrote.
 struct Outcome {
@@ -32,82 +38,105 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-// Command `command` run by `step` on `input`, writing the scratch file.
-Outcome Run(char command, void (*step)(), std::string_view input, StreamMode mode) {
-  fuzz::ResetProgram(command);
-  InputName = "fuzz.in";
-  OutputName = fuzz::ScratchName();
-  fuzz::SetInput(input, mode);
-  ProgramExit how;
-  Outcome outcome;
-  outcome.completed = fuzz::Completes(step, &how);
-  outcome.message = how.text;
-  outcome.written = fuzz::ReadFile(OutputName);
-  return outcome;
+Outcome OutcomeOf(const Diagnostic& how, std::string written) {
+  return {fuzz::Succeeded(how), fuzz::Report(how), std::move(written)};
+}
+
+// Command a on `bytes`.
+Outcome Dumped(std::string_view bytes) {
+  StringReader in(bytes);
+  StringWriter out;
+  const Diagnostic how = Dump(in, out, NAMES);
+  return OutcomeOf(how, std::move(out.bytes));
+}
+
+// Command b on `text`.
+Outcome Undumped(std::string_view text) {
+  StringReader in(text);
+  StringWriter out;
+  const Diagnostic how = Undump(in, out, NAMES);
+  return OutcomeOf(how, std::move(out.bytes));
 }
 
 // Command b as the compiler alone would run it: each content line compiled
 // with its literal bytes going to the output.
-void CompileEachLine() {
-  OpenOutput();
-  for (const char* first; (first = NextContentLine()) != nullptr;) {
-    ScanPtr = first;
-    CompileCodeSequence(nullptr);
-  }
-  CloseInput();
-  CloseOutput();
+Outcome CompiledEachLine(std::string_view text) {
+  MemorySink written;
+  const Diagnostic how = fuzz::Run([&] {
+    MemorySource source(text);
+    InStream in(source, StreamMode::TEXT);
+    LineReader lines(in, NAMES.input);
+    OutStream out(written, StreamMode::BINARY);
+    CodeEmitter literals(out);
+    for (const char* first; (first = lines.NextContentLine()) != nullptr;) {
+      lines.SetScan(first);
+      CompileCodeSequence({lines, literals, 0}, nullptr);
+    }
+  });
+  return OutcomeOf(how, std::move(written.bytes));
 }
-
-// The bytes that the steps below work on, and the lines that they read.
-std::string_view step_bytes;
-std::vector<std::string> read_lines;
 
 // Command a as the text writer would run it item by item.
-void DumpItemByItem() {
-  OpenOutput();
-  WrapEnabled = true;
-  for (size_t i = 0; i < step_bytes.size(); ++i) {
-    if (i != 0) BlankPending = true;
-    const std::string item(ByteItem(static_cast<uint8_t>(step_bytes[i])));
-    PutText("%s", item.c_str());
+std::string DumpedItemByItem(std::string_view bytes) {
+  MemorySink written;
+  {
+    OutStream out(written, StreamMode::TEXT);
+    TextWriter writer(out, LineBreak::PLAIN);
+    writer.SetWrap(true);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (i != 0) writer.SetBlankPending(true);
+      const std::string item(ByteItem(static_cast<uint8_t>(bytes[i])));
+      writer.PutText("%s", item.c_str());
+    }
+    writer.EndLine();
   }
-  EndLine();
-  CloseOutput();
+  return written.bytes;
 }
 
-void ReadLines() {
-  while (ReadLine()) read_lines.push_back(LineBuf);
+// The lines that the line reader reads from `text`.
+std::vector<std::string> ReadLines(std::string_view text) {
+  std::vector<std::string> read;
+  const Diagnostic how = fuzz::Run([&] {
+    MemorySource source(text);
+    InStream in(source, StreamMode::TEXT);
+    LineReader lines(in, NAMES.input);
+    while (lines.ReadLine()) read.push_back(lines.Line());
+  });
+  fuzz::Require(how, "the line reader fails on a text");
+  return read;
 }
 
-// Writes `step_bytes` to a text file in pieces whose sizes the bytes
+// Writes `bytes` to a text stream in pieces whose sizes the bytes
 // themselves choose, by single bytes and by blocks, as the writers do.
-void WritePieces() {
-  OpenOutput();
-  for (size_t at = 0; at < step_bytes.size();) {
-    const size_t piece = static_cast<unsigned char>(step_bytes[at]) % 64;
-    if (piece == 0) {
-      OutFile.PutByte(static_cast<unsigned char>(step_bytes[at]));
-      ++at;
-    } else {
-      const std::string_view part = step_bytes.substr(at, piece);
-      OutFile.Write(part);
-      at += part.size();
+std::string WrittenInPieces(std::string_view bytes) {
+  MemorySink written;
+  {
+    OutStream out(written, StreamMode::TEXT);
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t piece = static_cast<unsigned char>(bytes[at]) % 64;
+      if (piece == 0) {
+        out.PutByte(static_cast<unsigned char>(bytes[at]));
+        ++at;
+      } else {
+        const std::string_view part = bytes.substr(at, piece);
+        out.Write(part);
+        at += part.size();
+      }
     }
   }
-  CloseOutput();
+  return written.bytes;
 }
 
 // Command b on the dump of `bytes` gives `bytes`; the dump is the one the
 // writer makes item by item.
 void CheckDumpReadsBack(const std::string& bytes, const char* what) {
-  const Outcome dump = Run('a', DumpCommand, bytes, StreamMode::BINARY);
+  const Outcome dump = Dumped(bytes);
   if (!dump.completed) fuzz::Broken("command a fails", "", dump.message);
-  step_bytes = bytes;
-  const Outcome itemwise = Run('a', DumpItemByItem, "", StreamMode::BINARY);
-  if (itemwise.written != dump.written) {
-    fuzz::Broken("command a writes otherwise than item by item", itemwise.written, dump.written);
+  const std::string itemwise = DumpedItemByItem(bytes);
+  if (itemwise != dump.written) {
+    fuzz::Broken("command a writes otherwise than item by item", itemwise, dump.written);
   }
-  const Outcome back = Run('b', UndumpCommand, dump.written, StreamMode::TEXT);
+  const Outcome back = Undumped(dump.written);
   if (!back.completed) fuzz::Broken(what, dump.written, back.message);
   if (back.written != bytes) fuzz::Broken(what, bytes, back.written);
 }
@@ -137,25 +166,20 @@ std::vector<std::string> ExpectedLines(std::string_view text) {
 }
 
 void CheckTextStreams(std::string_view input) {
-  read_lines.clear();
-  const Outcome read = Run('b', ReadLines, input, StreamMode::TEXT);
-  if (!read.completed) fuzz::Broken("the line reader fails on a text", "", read.message);
+  const std::vector<std::string> read = ReadLines(input);
   const std::vector<std::string> expected = ExpectedLines(input);
-  if (read_lines != expected) {
+  if (read != expected) {
     std::string want, got;
     for (const std::string& line : expected) want += line + "|\n";
-    for (const std::string& line : read_lines) got += line + "|\n";
+    for (const std::string& line : read) got += line + "|\n";
     fuzz::Broken("the line reader splits a text otherwise than into its lines", want, got);
   }
 
   std::string turned;
   for (char c : input) turned += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  step_bytes = input;
-  const Outcome written = Run('a', WritePieces, "", StreamMode::BINARY);
-  if (!written.completed) fuzz::Broken("a text file cannot be written", "", written.message);
-  if (written.written != turned) {
-    fuzz::Broken("text is written otherwise than with its line ends turned", turned,
-                 written.written);
+  const std::string written = WrittenInPieces(input);
+  if (written != turned) {
+    fuzz::Broken("text is written otherwise than with its line ends turned", turned, written);
   }
 }
 
@@ -163,8 +187,8 @@ void CheckTextStreams(std::string_view input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input = fuzz::AsText(data, size);
-  const Outcome undumped = Run('b', UndumpCommand, input, StreamMode::TEXT);
-  const Outcome compiled = Run('b', CompileEachLine, input, StreamMode::TEXT);
+  const Outcome undumped = Undumped(input);
+  const Outcome compiled = CompiledEachLine(input);
   if (!(undumped == compiled)) {
     fuzz::Broken("command b differs from the compiler it stands for",
                  compiled.message + compiled.written, undumped.message + undumped.written);
@@ -174,6 +198,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CheckDumpReadsBack(std::string(input), "a dump of a file does not read back");
   CheckTextStreams(input);
-  fuzz::ResetProgram(0);
   return 0;
 }

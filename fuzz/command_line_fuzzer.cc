@@ -1,12 +1,14 @@
 // Fuzzes the command line: the input is the arguments, separated by zero
-// bytes.
+// bytes. A command line that is accepted names one of the commands, and two
+// different files for every command that takes files; any other is refused
+// with the usage text.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "driver/command_line.h"
 #include "fuzz_harness.h"
+#include "program/command_line.h"
 #include "program/command_table.h"
 
 using namespace pincomp;
@@ -20,7 +22,7 @@ constexpr size_t MAX_ARGUMENTS = 16;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> arguments = {"pincomp"};
-  std::string text(fuzz::AsText(data, size));
+  const std::string text(fuzz::AsText(data, size));
   for (size_t start = 0; start <= text.size() && arguments.size() <= MAX_ARGUMENTS;) {
     size_t end = text.find('\0', start);
     if (end == std::string::npos) end = text.size();
@@ -31,16 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
 
-  fuzz::ResetProgram(0);
-  const int argc = static_cast<int>(arguments.size());
-  if (fuzz::Completes([&] { ParseCommandLine(argc, argv.data(), CommandTable); })) {
-    if (std::strchr("abcdrT", Command) == nullptr || Command == 0) {
-      fuzz::Broken("the command line settled on no command");
-    }
-    if (Command != 'T' && InputName == OutputName) {
-      fuzz::Broken("the command line accepted equal names", InputName, OutputName);
-    }
+  CommandLine line;
+  try {
+    line = ParseCommandLine(static_cast<int>(arguments.size()), argv.data(), CommandTable);
+  } catch (const UsageError&) {
+    return 0;
   }
-  fuzz::ResetProgram(0);
+  if (line.command == nullptr || line.command->letter == '\0' ||
+      std::strchr("abcdrT", line.command->letter) == nullptr) {
+    fuzz::Broken("the command line settled on no command");
+  }
+  if (line.command->letter != 'T' && line.inputName == line.outputName) {
+    fuzz::Broken("the command line accepted equal names", line.inputName, line.outputName);
+  }
   return 0;
 }

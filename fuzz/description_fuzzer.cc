@@ -9,42 +9,44 @@
 #include <sstream>
 #include <string>
 
-#include "driver/command_line.h"
-#include "driver/streams.h"
 #include "fuzz_harness.h"
+#include "library/param_file_access.h"
 #include "model/decl_table.h"
-#include "model/dot_file.h"
 #include "model/dot_header.h"
 #include "model/old_layout.h"
-#include "model/pool.h"
-#include "paramfile/old_header_converter.h"
-#include "paramfile/param_compiler.h"
-#include "paramfile/param_decompiler.h"
+#include "model/param_image.h"
+#include "pincomp/pincomp.h"
 
 using namespace pincomp;
 
 namespace {
 
-// The file that command c writes for the compiled image: the header and the
-// pool as they stand in memory.
-std::string ImageBytes() {
-  std::string bytes(reinterpret_cast<const char*>(DotHeader), DOT_HEADER_BYTES);
-  if (Pool != nullptr) bytes.append(reinterpret_cast<const char*>(Pool), PoolUsed);
+// The names of the description and of the parameter file.
+const Names TEXT_NAMES{"fuzz.txt", "fuzz.dot"};
+const Names DOT_NAMES{"fuzz.dot", "fuzz.txt"};
+
+// The file that command c writes for the compiled `file`: its header, with
+// the fields that tell the layout and the sizes filled in, and its pool.
+std::string ImageBytes(const ParamFile& file) {
+  const ParamImage& image = ParamFileAccess::Of(file);
+  DotHeader header = image.header;
+  std::memcpy(header.bytes.data() + FieldOffset(DotField::MAGIC), DOT_MAGIC_BYTES,
+              sizeof DOT_MAGIC_BYTES);
+  header.SetWord(DotField::VERSION, CURRENT_DOT_VERSION);
+  header.SetWord(DotField::BLOCK_COUNT, 1);
+  header.SetWord(DotField::HEADER_SIZE, DOT_HEADER_BYTES);
+  header.SetWord(DotField::POOL_SIZE, image.pool.Used());
+  std::string bytes(reinterpret_cast<const char*>(header.bytes.data()), DOT_HEADER_BYTES);
+  if (image.pool.Used() != 0) {
+    bytes.append(reinterpret_cast<const char*>(image.pool.Data()), image.pool.Used());
+  }
   return bytes;
 }
 
-bool Compiles(std::string_view text, ProgramExit* how = nullptr) {
-  fuzz::ResetProgram('c');
-  InputName = "fuzz.txt";
-  fuzz::SetInput(text, StreamMode::TEXT);
-  return fuzz::Completes(CompileParameterFile, how);
-}
-
-// The description that command d prints for the current image.
-std::string Decompiled(const char* what) {
+// The description that command d prints for `file`.
+std::string Decompiled(const ParamFile& file, const char* what) {
   std::string text;
-  ProgramExit how;
-  if (!fuzz::WritesScratch('d', WriteParamText, &text, &how)) fuzz::Broken(what, "", how.text);
+  fuzz::Require(Decompile(file, &text, DOT_NAMES), what);
   return text;
 }
 
@@ -85,56 +87,58 @@ std::set<std::string> OldHeldLines(const std::string& text) {
   return lines;
 }
 
-void CheckOldFormatWay(const fuzz::Images& compiled, const std::string& decompiled) {
-  fuzz::RestoreImages(compiled);
-  fuzz::UseCommand('c');
-  if (!fuzz::Completes(NewToOldHeader)) return;  // beyond what the old format holds
-  OldFormat = true;
+// True when every declaration that the old format holds is printed in
+// `after`, the description back from the old format, as in `before`.
+bool AgreeThroughOldFormat(const std::string& before, const std::string& after) {
+  const std::set<std::string> held = OldHeldLines(before);
+  const std::set<std::string> back = OldHeldLines(after);
+  for (const std::string& line : held) {
+    if (back.count(line) == 0) return false;
+  }
+  return true;
+}
+
+void CheckOldFormatWay(const ParamFile& compiled, const std::string& decompiled) {
+  ParamFile old = compiled;
+  if (!fuzz::Succeeded(Convert(old, OLD_DOT_VERSION))) return;  // beyond what the old format holds
   std::string written;
-  if (!fuzz::WritesScratch('c', WriteDotFile, &written)) {
-    fuzz::Broken("a description converted to the old format is not written");
-  }
-  if (!fuzz::WritesScratch('d', WriteOldParamText, &written)) {
-    fuzz::Broken("a description converted to the old format does not decompile");
-  }
-  OldFormat = false;
-  fuzz::UseCommand('r');
-  ProgramExit how;
-  if (!fuzz::Completes(OldToNewHeader, &how)) {
-    fuzz::Broken("an old-format image made from a description does not convert back", "", how.text);
-  }
-  const std::string back = Decompiled("a description back from the old format does not decompile");
-  const std::set<std::string> before = OldHeldLines(decompiled);
-  const std::set<std::string> after = OldHeldLines(back);
-  for (const std::string& line : before) {
-    if (after.count(line) == 0) {
-      fuzz::Broken("a declaration changed on its way through the old format", decompiled, back);
-    }
+  fuzz::Require(WriteParamFile(old, &written),
+                "a description converted to the old format is not written");
+  std::string oldText;
+  fuzz::Require(Decompile(old, &oldText, DOT_NAMES),
+                "a description converted to the old format does not decompile");
+  ParamFile read;
+  fuzz::Require(ReadParamFile(written, read, DOT_NAMES),
+                "an old-format file made from a description cannot be read");
+  fuzz::Require(Convert(read, CURRENT_DOT_VERSION),
+                "an old-format image made from a description does not convert back");
+  const std::string back =
+      Decompiled(read, "a description back from the old format does not decompile");
+  if (!AgreeThroughOldFormat(decompiled, back)) {
+    fuzz::Broken("a declaration changed on its way through the old format", decompiled, back);
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (Compiles(fuzz::AsText(data, size))) {
-    const fuzz::Images compiled = fuzz::TakeImages();
-    std::string written;
-    if (!fuzz::WritesScratch('c', WriteDotFile, &written)) {
-      fuzz::Broken("a compiled description is not written");
-    }
-    const std::string expected = ImageBytes();
-    if (written != expected)
-      fuzz::Broken("the written file differs from the image", expected, written);
+  ParamFile compiled;
+  if (!fuzz::Succeeded(Compile(fuzz::AsText(data, size), compiled, TEXT_NAMES))) return 0;
+  std::string written;
+  fuzz::Require(WriteParamFile(compiled, &written), "a compiled description is not written");
+  const std::string expected = ImageBytes(compiled);
+  if (written != expected)
+    fuzz::Broken("the written file differs from the image", expected, written);
 
-    const std::string first = Decompiled("a compiled description does not decompile");
-    ProgramExit how;
-    if (!Compiles(first, &how))
-      fuzz::Broken("a decompiled description does not compile", first, how.text);
-    const std::string second = Decompiled("a recompiled description does not decompile");
-    if (second != first) fuzz::Broken("decompiling is no fixed point", first, second);
-
-    CheckOldFormatWay(compiled, first);
+  const std::string first = Decompiled(compiled, "a compiled description does not decompile");
+  ParamFile recompiled;
+  const Diagnostic how = Compile(first, recompiled, TEXT_NAMES);
+  if (!fuzz::Succeeded(how)) {
+    fuzz::Broken("a decompiled description does not compile", first, fuzz::Report(how));
   }
-  fuzz::ResetProgram(0);
+  const std::string second = Decompiled(recompiled, "a recompiled description does not decompile");
+  if (second != first) fuzz::Broken("decompiling is no fixed point", first, second);
+
+  CheckOldFormatWay(compiled, first);
   return 0;
 }

@@ -2,21 +2,21 @@
 // as a code sequence, printed, converted and printed again. The two prints
 // of a line must agree (the conversion hands back what it was given), and
 // the printed lines, read by T once more, must print the same again. Every
-// word of the input is also looked up in every vocabulary, which must find
-// what a scan of its rows from the first finds.
+// word of the input is also looked up in every vocabulary, and in the hashes
+// through which the compilers look their words up, which must find what a
+// scan of its rows from the first finds.
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "code/vocabulary.h"
-#include "commands/test_command.h"
-#include "driver/command_line.h"
-#include "driver/streams.h"
 #include "fuzz_harness.h"
 #include "model/decl_table.h"
 #include "model/name_table.h"
+#include "pincomp/pincomp.h"
 
 using namespace pincomp;
 
@@ -32,12 +32,9 @@ struct Printed {
 };
 
 Printed RunTest(std::string_view input, bool oldFormat) {
-  fuzz::ResetProgram('T', oldFormat);
-  fuzz::SetInput(input, StreamMode::TEXT);
-  fuzz::CaptureOutput(StreamMode::TEXT);
+  RoundTrip test(oldFormat);
   Printed printed;
-  printed.completed = fuzz::Completes(TestLines);
-  printed.text = fuzz::TakeOutput();
+  printed.completed = fuzz::Succeeded(test.Lines(input, &printed.text));
   std::istringstream in(printed.text);
   std::string line, joined;
   while (std::getline(in, line)) {
@@ -105,6 +102,44 @@ void CheckNamesOfValues() {
   }
 }
 
+// What a lookup gave: the value it stored when it found the word; when it
+// did not, `value` must have been left alone (it holds `UNTOUCHED`).
+constexpr int16_t UNTOUCHED = -12345;
+std::optional<int16_t> FoundValue(bool found, int16_t value, const char* what,
+                                  const std::string& word) {
+  if (!found && value != UNTOUCHED) fuzz::Broken(what, word, "a value stored for no name");
+  return found ? std::optional(value) : std::nullopt;
+}
+
+// `hash` must find for `word` what a scan of its vocabulary finds:
+// `expected`, or nothing when there is none. It is asked with the word's
+// bytes, and with the key that a compiler makes as it reads the word, each
+// byte above 127 as DEL.
+template <size_t ROWS>
+void CheckHash(const NameHash<ROWS>& hash, const char* what, const std::string& word,
+               std::optional<int16_t> expected) {
+  WordKey key;
+  for (char c : word) key.AddBits(static_cast<unsigned char>(c) > 127 ? '\x7F' : c);
+  key.length = word.size();
+  int16_t byBytes = UNTOUCHED, byKey = UNTOUCHED;
+  const std::optional<int16_t> found[] = {
+      FoundValue(hash.Find(word.data(), word.size(), &byBytes), byBytes, what, word),
+      FoundValue(hash.Find(key, &byKey), byKey, what, word)};
+  for (const std::optional<int16_t>& got : found) {
+    if (got != expected) {
+      fuzz::Broken(what, word + ": " + (expected ? std::to_string(*expected) : "nothing"),
+                   word + ": " + (got ? std::to_string(*got) : "nothing"));
+    }
+  }
+}
+
+// The value of the row that a scan of `table` finds for `word`, if any.
+std::optional<int16_t> ScannedValue(const std::string& word, NameTable table, int offset = 0) {
+  const NameTableRow* row = ScanFor(word, table);
+  if (row == nullptr) return std::nullopt;
+  return static_cast<int16_t>(row->value + offset);
+}
+
 void CheckLookups(std::string_view input) {
   static const bool namesChecked = (CheckNamesOfValues(), true);
   (void)namesChecked;
@@ -127,6 +162,13 @@ void CheckLookups(std::string_view input) {
                      found ? std::to_string(value) : "nothing");
       }
     }
+    // A word of a code sequence is a control-character name, else an output
+    // keyword.
+    std::optional<int16_t> codeWord = ScannedValue(word, ControlCharNames);
+    if (!codeWord) codeWord = ScannedValue(word, OutputKeywords, KEYWORD_VALUE_OFFSET);
+    CheckHash(CodeWordHash, "the code words' hash finds otherwise than a scan", word, codeWord);
+    CheckHash(OperandNameHash, "the operand names' hash finds otherwise than a scan", word,
+              ScannedValue(word, OperandNames));
     word.clear();
   }
 }
@@ -138,6 +180,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckLookups(input);
   Check(input, false);
   Check(input, true);
-  fuzz::ResetProgram(0);
   return 0;
 }
