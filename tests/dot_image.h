@@ -1,6 +1,7 @@
 #ifndef PINCOMP_TESTS_DOT_IMAGE_H_
 #define PINCOMP_TESTS_DOT_IMAGE_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 #include "code_bytes.h"
 #include "model/dot_header.h"
 #include "model/old_layout.h"
+#include "model/param_image.h"
 
 namespace pincomp::testing {
 
@@ -89,6 +91,16 @@ class DotImage {
     return file.header_ + pool_;
   }
 
+  /// The file as an image in memory: its header, with the fixed words, and
+  /// its pool.
+  ParamImage Image() const {
+    ParamImage image;
+    const std::string file = Bytes();
+    std::copy_n(file.begin(), DOT_HEADER_BYTES, image.header.bytes.begin());
+    if (!pool_.empty()) image.pool.Append(pool_.data(), static_cast<uint16_t>(pool_.size()));
+    return image;
+  }
+
  private:
   DotImage& Put(size_t offset, uint32_t value, int width) {
     for (int i = 0; i < width; ++i) header_[offset + i] = static_cast<char>(value >> (8 * i));
@@ -121,6 +133,19 @@ class OldDotImage {
     std::string header = header_;
     header.replace(0, 8, FilePrefix(OLD_DOT_VERSION, blockCount));
     return blockCount >= 2 ? header + vf_path_ : header;
+  }
+
+  /// The file as an image in memory: its header, and the VF_PATH block when
+  /// `blockCount` is 2 or more (else an empty one).
+  ParamImage Image(uint16_t blockCount = 1) const {
+    ParamImage image;
+    image.version = OLD_DOT_VERSION;
+    const std::string file = Bytes(blockCount);
+    std::copy_n(file.begin(), OLD_DOT_HEADER_BYTES, image.old.header.begin());
+    if (blockCount >= 2) {
+      std::copy_n(vf_path_.begin(), VF_PATH_BLOCK_BYTES, image.old.vfPath.begin());
+    }
+    return image;
   }
 
  private:

@@ -5,7 +5,7 @@
 
 namespace pincomp {
 
-/// A new block of `size` bytes; ends the run with "Out of memory" (100) when
+/// A new block of `size` bytes; ends the command with "Out of memory" (100) when
 /// none can be had.
 void* XMalloc(size_t size);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace pincomp {
 
@@ -29,8 +30,15 @@ class Pool {
   Pool() = default;
   Pool(const Pool& other);
   Pool& operator=(const Pool& other);
-  Pool(Pool&&) noexcept = default;
-  Pool& operator=(Pool&&) noexcept = default;
+  /// A pool moved from is empty.
+  Pool(Pool&& other) noexcept { *this = std::move(other); }
+  Pool& operator=(Pool&& other) noexcept {
+    storage_ = std::move(other.storage_);
+    used_ = std::exchange(other.used_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    storageSize_ = std::exchange(other.storageSize_, 0);
+    return *this;
+  }
 
   /// Appends `count` bytes ("Table overflow", status 204, beyond the
   /// limit); returns where they start.

@@ -22,7 +22,7 @@ TEST(DeclTableTest, FindDeclarationMatchesWholeHeadNamesOnly) {
       {"RESOLUTIO", -1}, {"RESOLUTION2", -1}, {"", -1},
   };
   for (const auto& c : cases) {
-    DeclEntry* found = FindDeclaration(c.name);
+    const DeclEntry* found = FindDeclaration(c.name);
     EXPECT_EQ(found, c.row < 0 ? nullptr : &DeclTable[c.row]) << '"' << c.name << '"';
   }
 }
@@ -340,7 +340,7 @@ TEST(DeclTableTest, EveryValueHasAFieldOfItsOwnInsideTheHeader) {
 // is declared twice, and a line's continuation rows follow it directly.
 TEST(DeclTableTest, EveryNameLeadsToItsOwnRow) {
   ASSERT_NE(DeclTable[0].name[0], '\0') << "the table begins with a named row";
-  for (DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
+  for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
     if (row->name[0] == '\0') continue;
     EXPECT_EQ(FindDeclaration(row->name), row) << row->name;
   }

@@ -3,81 +3,68 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
+#include "code_bytes.h"
 #include "dot_image.h"
-#include "driver/command_line.h"
-#include "driver/streams.h"
+#include "driver/byte_port.h"
+#include "driver/in_stream.h"
+#include "driver/out_stream.h"
 #include "model/dot_header.h"
 #include "model/old_layout.h"
+#include "model/param_image.h"
 #include "model/pool.h"
 #include "test_support.h"
 
 namespace pincomp {
 namespace {
 
+using testing::CodeBytes;
+using testing::DotImage;
 using testing::ExpectExit;
 using testing::FilePrefix;
 using testing::NumberedCurrentFile;
 using testing::NumberedOldFile;
-using testing::SetInput;
+using testing::OldDotImage;
 using testing::WordBytes;
 
-std::string Bytes(const uint8_t* bytes, size_t count) {
-  return std::string(reinterpret_cast<const char*>(bytes), count);
+template <typename Bytes>
+std::string Text(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
 }
 
-class DotFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing::SelectCommand('r');
-    OldFormat = false;
-    InputName = "in.dot";
-    FileVersion = 0;
-    PoolReset();
-    std::memset(DotHeader, 0, sizeof DotHeader);
-    std::memset(OldDotHeader, 0, sizeof OldDotHeader);
-    std::memset(VfPathBlock, 0, sizeof VfPathBlock);
-  }
-  void TearDown() override {
-    PoolReset();
-    if (!output_.empty()) std::remove(output_.c_str());
-    CloseInput();
-  }
+// Reads `file` into `image`, as the input named "in.dot".
+void Read(const std::string& file, ParamImage& image) {
+  MemorySource source(file);
+  InStream in(source, StreamMode::BINARY);
+  ReadDotFile(in, "in.dot", image);
+}
 
-  // Reads `file` as the input.
-  static void Read(const std::string& file) {
-    SetInput(file, StreamMode::BINARY);
-    ReadDotFile();
-  }
+ParamImage ReadImage(const std::string& file) {
+  ParamImage image;
+  Read(file, image);
+  return image;
+}
 
-  // Runs WriteDotFile into a file of its own and returns what it wrote.
-  std::string Write() {
-    char name[] = "/tmp/pincomp-dot-file-XXXXXX";
-    int fd = mkstemp(name);
-    EXPECT_GE(fd, 0);
-    close(fd);
-    output_ = name;
-    OutputName = output_;
-    WriteDotFile();
-    std::ifstream in(output_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+// What WriteDotFile writes of `image`.
+std::string Write(const ParamImage& image) {
+  MemorySink sink;
+  {
+    OutStream out(sink, StreamMode::BINARY);
+    WriteDotFile(image, out);
   }
-
-  std::string output_;
-};
+  return sink.bytes;
+}
 
 TEST(DotHeaderTest, FieldsAreLittleEndianWhateverTheHost) {
   uint8_t image[12] = {};
   SetWord(image, 0, 0xA1B2);
   SetLong(image, 2, 0x12345678);
   SetPoolRef(image, 6, {0x0102, 0xF0E0});
-  EXPECT_EQ(Bytes(image, 10), "\xB2\xA1\x78\x56\x34\x12\x02\x01\xE0\xF0");
+  EXPECT_EQ(std::string(image, image + 10), "\xB2\xA1\x78\x56\x34\x12\x02\x01\xE0\xF0");
   EXPECT_EQ(GetWord(image, 0), 0xA1B2);
   EXPECT_EQ(GetLong(image, 2), 0x12345678u);
   PoolRef ref = GetPoolRef(image, 6);
@@ -85,9 +72,23 @@ TEST(DotHeaderTest, FieldsAreLittleEndianWhateverTheHost) {
   EXPECT_EQ(ref.offset, 0xF0E0);
   SetLong(image, 0, 0xFFFFFFFF);
   EXPECT_EQ(GetLong(image, 0), 0xFFFFFFFFu);
+
+  // A DotHeader's fields by name are those bytes at the field's offset.
+  DotHeader header;
+  header.SetWord(DotField::VMU, 0xA1B2);
+  header.SetLong(DotField::CHECKSUM_4, 0x12345678);
+  header.SetRef(DotField::POS_Y, {0x0102, 0xF0E0});
+  EXPECT_EQ(Text(header.bytes).substr(60, 2), "\xB2\xA1");
+  EXPECT_EQ(Text(header.bytes).substr(76, 4), "\x78\x56\x34\x12");
+  EXPECT_EQ(Text(header.bytes).substr(188, 4), "\x02\x01\xE0\xF0");
+  EXPECT_EQ(header.Word(DotField::VMU), 0xA1B2);
+  EXPECT_EQ(header.Long(DotField::CHECKSUM_4), 0x12345678u);
+  EXPECT_EQ(header.Ref(DotField::POS_Y).length, 0x0102);
+  EXPECT_EQ(header.Ref(DotField::POS_Y).offset, 0xF0E0);
+  EXPECT_EQ(std::count(header.bytes.begin(), header.bytes.end(), 0), 220 - 10);
 }
 
-TEST_F(DotFileTest, ReadFailures) {
+TEST(DotFileTest, ReadFailures) {
   const std::string cannotRead = "*** Cannot read input file `in.dot'\n";
   const std::string badHeader = "*** Invalid DOT file header\n";
   const std::string badVersion = "*** Unsupported DOT file version\n";
@@ -115,13 +116,14 @@ TEST_F(DotFileTest, ReadFailures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ProgramExit exit = ExpectExit([&] { Read(c.file); });
+    ParamImage image;
+    ProgramExit exit = ExpectExit([&] { Read(c.file, image); });
     EXPECT_EQ(exit.status, c.status);
     EXPECT_EQ(exit.text, c.text);
   }
 }
 
-TEST_F(DotFileTest, ReadsCurrentFileIntoHeaderAndPool) {
+TEST(DotFileTest, ReadsCurrentFileIntoHeaderAndPool) {
   const std::string pool("ENV\0\x7f\x02hi\0", 9);
   struct {
     const char* label;
@@ -138,38 +140,58 @@ TEST_F(DotFileTest, ReadsCurrentFileIntoHeaderAndPool) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    PoolReset();
-    PoolAppend("earlier", 8);
-    Read(c.file);
-    EXPECT_EQ(FileVersion, 3);
-    EXPECT_FALSE(InFile.IsOpen());
-    EXPECT_EQ(Bytes(DotHeader, DOT_HEADER_BYTES), c.file.substr(0, DOT_HEADER_BYTES));
-    EXPECT_EQ(PoolUsed, c.pool.size());
-    EXPECT_EQ(PoolCapacity, c.pool.size());
-    EXPECT_EQ(Bytes(Pool, PoolUsed), c.pool);
-    EXPECT_EQ(OldDotHeader[100], 0) << "the old image stays as it was";
+    ParamImage image;
+    image.version = OLD_DOT_VERSION;
+    image.pool.Append("earlier", 8);
+    image.old.header[100] = 7;
+    Read(c.file, image);
+    EXPECT_EQ(image.version, 3);
+    EXPECT_EQ(Text(image.header.bytes), c.file.substr(0, DOT_HEADER_BYTES));
+    EXPECT_EQ(image.pool.Used(), c.pool.size());
+    EXPECT_EQ(image.pool.Capacity(), c.pool.size());
+    EXPECT_EQ(Text(image.pool.Bytes()), c.pool);
+    EXPECT_EQ(image.old.header[100], 7) << "the old image stays as it was";
   }
 }
 
-TEST_F(DotFileTest, ReadsFromAPipe) {
+// The read end of a pipe, which hands over a few bytes at a time.
+class PipeSource : public ByteSource {
+ public:
+  explicit PipeSource(int fd) : fd_(fd) {}
+  PipeSource(const PipeSource&) = delete;
+  PipeSource& operator=(const PipeSource&) = delete;
+  ~PipeSource() override { close(fd_); }
+
+  ptrdiff_t Read(void* buffer, size_t size) override {
+    return read(fd_, buffer, std::min<size_t>(size, 7));
+  }
+
+ private:
+  int fd_;
+};
+
+TEST(DotFileTest, ReadsFromAPipe) {
   const std::string pool("pipe\0", 5);
   const std::string file = NumberedCurrentFile(5, pool);
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   ASSERT_EQ(write(ends[1], file.data(), file.size()), static_cast<ssize_t>(file.size()));
   close(ends[1]);
-  InFile = Stream(fdopen(ends[0], "rb"), StreamMode::BINARY);
-  ReadDotFile();
-  EXPECT_EQ(FileVersion, 3);
-  EXPECT_EQ(Bytes(Pool, PoolUsed), pool);
+  PipeSource source(ends[0]);
+  InStream in(source, StreamMode::BINARY);
+  ParamImage image;
+  ReadDotFile(in, "in.dot", image);
+  EXPECT_EQ(image.version, 3);
+  EXPECT_EQ(Text(image.header.bytes), file.substr(0, DOT_HEADER_BYTES));
+  EXPECT_EQ(Text(image.pool.Bytes()), pool);
 }
 
-TEST_F(DotFileTest, ReadsOldFileWithItsVfPathBlockWhenBlockCountSaysSo) {
+TEST(DotFileTest, ReadsOldFileWithItsVfPathBlockWhenBlockCountSaysSo) {
   const std::string block = "fonts/vf" + std::string(248, '\0');
   struct {
     const char* label;
     std::string file;
-    std::string block;  // what VfPathBlock holds afterwards
+    std::string block;  // what the VF_PATH block holds afterwards
   } cases[] = {
       {"BlockCount 0", NumberedOldFile(0, block), std::string(256, '\0')},
       {"BlockCount 1", NumberedOldFile(1, block), std::string(256, '\0')},
@@ -178,43 +200,41 @@ TEST_F(DotFileTest, ReadsOldFileWithItsVfPathBlockWhenBlockCountSaysSo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    std::memset(VfPathBlock, 'x', sizeof VfPathBlock);
-    PoolReset();
-    PoolAppend("kept", 5);
-    DotHeader[100] = 7;
-    Read(c.file);
-    EXPECT_EQ(FileVersion, 1);
-    EXPECT_FALSE(InFile.IsOpen());
-    EXPECT_EQ(Bytes(OldDotHeader, OLD_DOT_HEADER_BYTES), c.file.substr(0, OLD_DOT_HEADER_BYTES));
-    EXPECT_EQ(Bytes(VfPathBlock, VF_PATH_BLOCK_BYTES), c.block);
-    EXPECT_EQ(DotHeader[100], 7) << "the current image stays as it was";
-    EXPECT_EQ(PoolUsed, 5);
+    ParamImage image;
+    image.old.vfPath.fill('x');
+    image.pool.Append("kept", 5);
+    image.header.bytes[100] = 7;
+    Read(c.file, image);
+    EXPECT_EQ(image.version, 1);
+    EXPECT_EQ(Text(image.old.header), c.file.substr(0, OLD_DOT_HEADER_BYTES));
+    EXPECT_EQ(Text(image.old.vfPath), c.block);
+    EXPECT_EQ(image.header.bytes[100], 7) << "the current image stays as it was";
+    EXPECT_EQ(Text(image.pool.Bytes()), std::string("kept", 5));
   }
 }
 
-TEST_F(DotFileTest, WritesCurrentFileBackByteForByte) {
+TEST(DotFileTest, WritesCurrentFileBackByteForByte) {
   const std::string pool("text\0\x80'\0", 8);
   std::string file = NumberedCurrentFile(8, pool, 5, 999);
-  Read(file + "more");
+  ParamImage image = ReadImage(file + "more");
   // Only the fixed words are written anew; everything else is kept as read.
-  std::memset(DotHeader, 0, 12);
+  std::fill_n(image.header.bytes.begin(), 12, 0);
   std::string expected = file;
   expected.replace(0, 12, FilePrefix(3, 1) + WordBytes(220) + WordBytes(8));
-  EXPECT_EQ(Write(), expected);
+  EXPECT_EQ(Write(image), expected);
 
   // PoolSize is what the pool holds at the time of writing.
-  PoolAppend("!", 2);
+  image.pool.Append("!", 2);
   expected.replace(FieldOffset(DotField::POOL_SIZE), 2, WordBytes(10));
-  EXPECT_EQ(Write(), expected + std::string("!\0", 2));
+  EXPECT_EQ(Write(image), expected + std::string("!\0", 2));
 }
 
-TEST_F(DotFileTest, WritesAnEmptyPoolAsTheHeaderAlone) {
-  Read(NumberedCurrentFile(0, ""));
-  EXPECT_EQ(Write().size(), DOT_HEADER_BYTES);
+TEST(DotFileTest, WritesAnEmptyPoolAsTheHeaderAlone) {
+  EXPECT_EQ(Write(ReadImage(NumberedCurrentFile(0, ""))).size(), DOT_HEADER_BYTES);
+  EXPECT_EQ(Write(ParamImage()), DotImage().Bytes()) << "an image that holds nothing yet";
 }
 
-TEST_F(DotFileTest, WritesOldFileWithItsVfPathBlockOnlyWhenNotEmpty) {
-  OldFormat = true;
+TEST(DotFileTest, WritesOldFileWithItsVfPathBlockOnlyWhenNotEmpty) {
   const std::string block = "fonts/vf" + std::string(248, '\0');
   const std::string empty = std::string(1, '\0') + std::string(255, 'z');
   struct {
@@ -230,10 +250,56 @@ TEST_F(DotFileTest, WritesOldFileWithItsVfPathBlockOnlyWhenNotEmpty) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    Read(c.file);
-    std::memset(OldDotHeader, 0, 8);
-    EXPECT_EQ(Write(), c.written);
+    ParamImage image = ReadImage(c.file);
+    std::fill_n(image.old.header.begin(), 8, 0);
+    EXPECT_EQ(Write(image), c.written);
   }
+}
+
+// An image holds both layouts; its version alone says which one is the
+// file's.
+TEST(DotFileTest, WritesTheLayoutThatTheVersionSays) {
+  const DotImage current = DotImage().Text(DotField::COMMENT, "new").Word(DotField::TYPE, 2);
+  const OldDotImage old = OldDotImage().Field(OldField::COMMENT, "old").Word(OldField::PINS_2, 7);
+  ParamImage image = current.Image();
+  image.old = old.Image().old;
+  EXPECT_EQ(Write(image), current.Bytes());
+  image.version = OLD_DOT_VERSION;
+  EXPECT_EQ(Write(image), old.Bytes());
+  image.version = CURRENT_DOT_VERSION;
+  EXPECT_EQ(Write(image), current.Bytes());
+}
+
+// Each image is its own: files read one after another into images of their
+// own, and a copy of an image changed afterwards, are each written back as
+// they were read.
+TEST(DotFileTest, ImagesReadOneAfterAnotherStayApart) {
+  const std::string first = DotImage()
+                                .Word(DotField::TYPE, 1)
+                                .Text(DotField::COMMENT, "first")
+                                .Code(DotField::INIT1, CodeBytes{Opcode::LIT_HEX, 0x1B})
+                                .Bytes();
+  const std::string second =
+      OldDotImage().Field(OldField::ENV_NAME, "LJ").Field(OldField::VF_PATH, "vf").Bytes(2);
+  const std::string third = DotImage().Text(DotField::ENV_NAME, std::string(300, 'e')).Bytes();
+
+  ParamImage one = ReadImage(first);
+  ParamImage two = ReadImage(second);
+  ParamImage three = ReadImage(third);
+  const ParamImage again = ReadImage(first);
+  ParamImage copy = one;
+  copy.pool.TextToEdit(copy.header.Ref(DotField::COMMENT).offset)[0] = 'F';
+  copy.header.SetWord(DotField::TYPE, 2);
+
+  EXPECT_EQ(Write(one), first);
+  EXPECT_EQ(Write(two), second);
+  EXPECT_EQ(Write(three), third);
+  EXPECT_EQ(Write(again), first);
+  EXPECT_EQ(Write(copy), DotImage()
+                             .Word(DotField::TYPE, 2)
+                             .Text(DotField::COMMENT, "First")
+                             .Code(DotField::INIT1, CodeBytes{Opcode::LIT_HEX, 0x1B})
+                             .Bytes());
 }
 
 }  // namespace

@@ -24,16 +24,15 @@ int Looked(const std::vector<NameTableRow>& table, const std::string& text) {
 
 TEST(NameTableTest, LookupsFindTheFirstRowOfANameOrValueInSmallAndLargeTables) {
   // A small table with a name twice and names that share their start, and
-  // one with more rows than a hash index takes.
-  static const std::vector<std::string> large_names = [] {
+  // a large one of 200 rows in which 50 names come twice.
+  const std::vector<std::string> large_names = [] {
     std::vector<std::string> names;
     for (int i = 0; i < 200; ++i) names.push_back("N" + std::to_string(i % 150));
     return names;
   }();
-  // Tables live for the whole run, as the program's vocabularies do.
-  static const std::vector<NameTableRow> small = {{"TAB", 9}, {"HT", 9}, {"TA", 1},   {"TAB", 2},
-                                                  {"", 3},    {"T", 4},  {nullptr, 0}};
-  static const std::vector<NameTableRow> large = [] {
+  std::vector<NameTableRow> small = {{"TAB", 9}, {"HT", 9}, {"TA", 1},   {"TAB", 2},
+                                     {"", 3},    {"T", 4},  {nullptr, 0}};
+  const std::vector<NameTableRow> large = [&] {
     std::vector<NameTableRow> rows;
     for (size_t i = 0; i < large_names.size(); ++i) {
       rows.push_back({large_names[i].c_str(), static_cast<int16_t>(i)});
@@ -41,13 +40,14 @@ TEST(NameTableTest, LookupsFindTheFirstRowOfANameOrValueInSmallAndLargeTables) {
     rows.push_back({nullptr, 0});
     return rows;
   }();
-  for (const std::vector<NameTableRow>* table : {&small, &large}) {
+  const std::vector<NameTableRow>* const tables[] = {&small, &large};
+  for (const std::vector<NameTableRow>* table : tables) {
     for (const char* text :
          {"TAB", "HT", "TA", "T", "", "TABS", "tab", "N7", "N149", "N150", "N1"}) {
       EXPECT_EQ(Looked(*table, text), Scanned(*table, text)) << text;
     }
   }
-  for (const std::vector<NameTableRow>* table : {&small, &large}) {
+  for (const std::vector<NameTableRow>* table : tables) {
     for (int value : {-1, 0, 1, 2, 3, 7, 9, 149, 150, 199, 255, 256, 300}) {
       const char* scanned = nullptr;
       for (const NameTableRow& row : *table) {
@@ -59,6 +59,13 @@ TEST(NameTableTest, LookupsFindTheFirstRowOfANameOrValueInSmallAndLargeTables) {
   EXPECT_EQ(Looked(small, "TAB"), 9);
   EXPECT_STREQ(NameOf(9, small.data()), "TAB");
   EXPECT_EQ(Looked(large, "N7"), 7);
+
+  // A lookup reads the rows as they are now: a table changed in place, at
+  // the same address, answers by its new rows.
+  small[0] = {"TABS", 8};
+  EXPECT_EQ(Looked(small, "TAB"), 2);
+  EXPECT_EQ(Looked(small, "TABS"), 8);
+  EXPECT_STREQ(NameOf(9, small.data()), "HT");
 }
 
 // A vocabulary for the hash: a name twice (the first row counts), names
@@ -70,6 +77,15 @@ constexpr NameTableRow HASHED_ROWS[] = {
     {"FORM_FEED", 10}, {"AB", 11}, {"BA", 12}, {"ABCDEFGHI", 13}, {nullptr, 0},
 };
 constexpr NameHash<std::size(HASHED_ROWS)> HASHED(HASHED_ROWS);
+
+// The lookups are plain scans of the rows, which the build can run too.
+constexpr int LookedWhenBuilt(const char* text) {
+  int16_t value = -1;
+  return LookupName(text, HASHED_ROWS, &value) ? value : -1;
+}
+static_assert(LookedWhenBuilt("TAB") == 9 && LookedWhenBuilt("LINE_FEEE") == 8 &&
+              LookedWhenBuilt("") == 3 && LookedWhenBuilt("TABS") == -1);
+static_assert(SameName(NameOf(9, HASHED_ROWS), "TAB") && NameOf(99, HASHED_ROWS) == nullptr);
 
 TEST(NameTableTest, AHashFindsWhatTheLookupFindsForNamesAndNearMisses) {
   std::vector<std::string> texts;

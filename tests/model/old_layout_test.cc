@@ -50,7 +50,7 @@ TEST(OldLayoutTest, OnlySomeContinuationValuesHaveAnOldField) {
   }
 }
 
-TEST(OldLayoutTest, SetImplicitParamFollowsTheOldCodeField) {
+TEST(OldLayoutTest, ImplicitParamOfFollowsTheOldCodeField) {
   struct {
     DotField field;  // the field whose OldFieldOf is passed
     int parameter;
@@ -61,13 +61,9 @@ TEST(OldLayoutTest, SetImplicitParamFollowsTheOldCodeField) {
       {DotField::HEADER, 0},     {DotField::COMMENT, 0},   {DotField::VF_PATH, 0},
   };
   for (const auto& c : cases) {
-    ImplicitParam = 99;
-    SetImplicitParam(OldFieldOf(c.field));
-    EXPECT_EQ(ImplicitParam, c.parameter) << static_cast<int>(c.field);
+    EXPECT_EQ(ImplicitParamOf(OldFieldOf(c.field)), c.parameter) << static_cast<int>(c.field);
   }
-  ImplicitParam = 99;
-  SetImplicitParam(nullptr);
-  EXPECT_EQ(ImplicitParam, 0);
+  EXPECT_EQ(ImplicitParamOf(nullptr), 0);
 }
 
 // The implicit-parameter table has one row for each old code field and for

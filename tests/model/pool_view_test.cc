@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
+#include <span>
 #include <string>
 
+#include "model/dot_header.h"
+#include "model/old_layout.h"
 #include "model/pool.h"
 #include "test_support.h"
 
@@ -15,18 +19,22 @@ using testing::ExpectExit;
 
 const char kDamaged[] = "*** Invalid DOT file (case 2)\n";
 
+std::string Text(std::span<const uint8_t> bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
 class PoolViewTest : public ::testing::Test {
  protected:
   // A pool of 9 bytes: the text "AB", a code sequence of 3 bytes, and the
   // bytes "XYZ" without a zero after them.
   void SetUp() override {
-    PoolReset();
-    PoolAppend(
+    pool_.Append(
         "AB\0\x80"
         "A\0XYZ",
         9);
   }
-  void TearDown() override { PoolReset(); }
+
+  Pool pool_;
 };
 
 TEST_F(PoolViewTest, EntriesInsideThePoolAndEmptyFields) {
@@ -48,63 +56,87 @@ TEST_F(PoolViewTest, EntriesInsideThePoolAndEmptyFields) {
       {{1, 8}, "Z"},
   };
   for (const auto& c : cases) {
-    std::span<const uint8_t> entry = PoolEntry(c.ref);
-    EXPECT_EQ(std::string(entry.begin(), entry.end()), c.bytes)
-        << c.ref.length << "@" << c.ref.offset;
+    EXPECT_EQ(Text(PoolEntry(pool_, c.ref)), c.bytes) << c.ref.length << "@" << c.ref.offset;
   }
 }
 
 TEST_F(PoolViewTest, EntriesReachingOutsideThePoolAreDamage) {
   const PoolRef cases[] = {{10, 0}, {2, 8}, {1, 9}, {1, 65535}, {65535, 65535}, {65535, 1}};
   for (PoolRef ref : cases) {
-    ProgramExit exit = ExpectExit([&] { PoolEntry(ref); });
+    ProgramExit exit = ExpectExit([&] { PoolEntry(pool_, ref); });
     EXPECT_EQ(exit.status, 205) << ref.length << "@" << ref.offset;
     EXPECT_EQ(exit.text, kDamaged);
   }
-  PoolReset();
-  ProgramExit exit = ExpectExit([] { PoolText({1, 0}); });
+  const Pool empty;
+  ProgramExit exit = ExpectExit([&] { PoolText(empty, {1, 0}); });
   EXPECT_EQ(exit.text, kDamaged) << "an empty pool holds no entry";
 }
 
 TEST_F(PoolViewTest, TextsEndAtTheirZeroByte) {
-  EXPECT_EQ(PoolText({3, 0}), "AB");
-  EXPECT_EQ(PoolText({1, 2}), "");
-  EXPECT_EQ(PoolText({6, 0}), "AB") << "the first zero byte ends the text";
-  EXPECT_EQ(PoolText({0, 0}), "");
+  EXPECT_EQ(PoolText(pool_, {3, 0}), "AB");
+  EXPECT_EQ(PoolText(pool_, {1, 2}), "");
+  EXPECT_EQ(PoolText(pool_, {6, 0}), "AB") << "the first zero byte ends the text";
+  EXPECT_EQ(PoolText(pool_, {0, 0}), "");
   for (PoolRef ref : {PoolRef{2, 0}, PoolRef{3, 6}, PoolRef{1, 8}}) {
-    ProgramExit exit = ExpectExit([&] { PoolText(ref); });
+    ProgramExit exit = ExpectExit([&] { PoolText(pool_, ref); });
     EXPECT_EQ(exit.status, 205) << ref.length << "@" << ref.offset;
     EXPECT_EQ(exit.text, kDamaged);
   }
 }
 
+// A view reads the pool it is given and bounds the entry by that pool's
+// bytes: the same reference is another entry, or damage, in another pool.
+TEST_F(PoolViewTest, AViewReadsThePoolItIsGiven) {
+  Pool other;
+  other.Append("other pool\0", 11);
+  EXPECT_EQ(PoolText(other, {11, 0}), "other pool");
+  EXPECT_EQ(PoolText(pool_, {3, 0}), "AB");
+  EXPECT_EQ(Text(PoolEntry(other, {3, 0})), "oth");
+  ProgramExit exit = ExpectExit([&] { PoolEntry(pool_, {11, 0}); });
+  EXPECT_EQ(exit.text, kDamaged);
+}
+
 TEST(OldFieldViewTest, OldFieldsAndTheirTexts) {
-  std::memset(OldDotHeader, 0, sizeof OldDotHeader);
-  std::memset(VfPathBlock, 0, sizeof VfPathBlock);
+  OldImage image;
   const OldFieldRow& comment = *OldFieldOf(DotField::COMMENT);
   const OldFieldRow& envName = *OldFieldOf(DotField::ENV_NAME);
   const OldFieldRow& vfPath = *OldFieldOf(DotField::VF_PATH);
   const OldFieldRow& init1 = *OldFieldOf(DotField::INIT1);
   const OldFieldRow& pins2 = *OldFieldOf(DotField::PINS_2);
 
-  std::memset(OldDotHeader + 8, 'c', 256);  // COMMENT without a zero byte
-  std::memcpy(OldDotHeader + 264, "LASER", 6);
-  std::memcpy(OldDotHeader + 264 + 6, "junk", 4);
-  std::memcpy(VfPathBlock, "vf/", 4);
-  OldDotHeader[892] = 0x80;
-  OldDotHeader[880] = 7;
+  std::fill_n(image.header.begin() + 8, 256, 'c');  // COMMENT without a zero byte
+  std::copy_n("LASER", 6, image.header.begin() + 264);
+  std::copy_n("junk", 4, image.header.begin() + 264 + 6);
+  std::copy_n("vf/", 4, image.vfPath.begin());
+  image.header[892] = 0x80;
+  image.header[880] = 7;
 
-  EXPECT_EQ(OldText(comment), std::string(256, 'c')) << "a full field is the whole text";
-  EXPECT_EQ(OldText(envName), "LASER");
-  EXPECT_EQ(OldText(vfPath), "vf/");
-  std::span<const uint8_t> code = OldField(init1);
-  EXPECT_EQ(code.data(), OldDotHeader + 892);
+  EXPECT_EQ(OldText(image, comment), std::string(256, 'c')) << "a full field is the whole text";
+  EXPECT_EQ(OldText(image, envName), "LASER");
+  EXPECT_EQ(OldText(image, vfPath), "vf/");
+  std::span<const uint8_t> code = OldFieldBytes(image, init1);
+  EXPECT_EQ(code.data(), image.header.data() + 892);
   EXPECT_EQ(code.size(), 128u);
-  std::span<const uint8_t> number = OldField(pins2);
-  EXPECT_EQ(number.data(), OldDotHeader + 880);
+  std::span<const uint8_t> number = OldFieldBytes(image, pins2);
+  EXPECT_EQ(number.data(), image.header.data() + 880);
   EXPECT_EQ(number.size(), 2u);
-  EXPECT_EQ(OldField(vfPath).data(), VfPathBlock);
-  EXPECT_EQ(OldField(vfPath).size(), 256u);
+  EXPECT_EQ(OldFieldBytes(image, vfPath).data(), image.vfPath.data());
+  EXPECT_EQ(OldFieldBytes(image, vfPath).size(), 256u);
+
+  // The bytes to fill are the same bytes, of the image they are taken from.
+  for (const OldFieldRow* row = OldFieldMap; row->declaration != nullptr; ++row) {
+    const std::span<uint8_t> fill = OldFieldToFill(image, *row);
+    const std::span<const uint8_t> bytes = OldFieldBytes(image, *row);
+    EXPECT_EQ(fill.data(), bytes.data()) << row->declaration;
+    EXPECT_EQ(fill.size(), bytes.size()) << row->declaration;
+  }
+  OldImage other;
+  OldFieldToFill(other, envName)[0] = 'X';
+  OldFieldToFill(other, vfPath)[0] = 'Y';
+  EXPECT_EQ(OldText(other, envName), "X");
+  EXPECT_EQ(OldText(other, vfPath), "Y");
+  EXPECT_EQ(OldText(image, envName), "LASER");
+  EXPECT_EQ(OldText(image, vfPath), "vf/");
 }
 
 }  // namespace
