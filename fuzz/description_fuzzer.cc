@@ -2,7 +2,8 @@
 // must be written whole, must decompile (command d) to a text that compiles
 // and decompiles to the same text again, and must survive the way through
 // the old format (-c -o, then command r) with every declaration that the old
-// format holds printed as before.
+// format holds keeping its values (a position reference keeps its value, not
+// its spelling).
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -17,6 +18,7 @@
 #include "model/dot_header.h"
 #include "model/old_layout.h"
 #include "model/pool.h"
+#include "old_format_lines.h"
 #include "paramfile/old_header_converter.h"
 #include "paramfile/param_compiler.h"
 #include "paramfile/param_decompiler.h"
@@ -67,7 +69,8 @@ const std::set<std::string>& OldDeclarations() {
 }
 
 // The declaration lines of a decompiled text whose declarations the old
-// format holds, continuation lines joined to their line.
+// format holds, continuation lines joined to their line, as the old format
+// gives them back.
 std::set<std::string> OldHeldLines(const std::string& text) {
   std::set<std::string> lines;
   std::string line, joined;
@@ -78,7 +81,7 @@ std::set<std::string> OldHeldLines(const std::string& text) {
     if (joined.size() >= 2 && joined.compare(joined.size() - 2, 2, " \\") == 0) continue;
     const size_t equals = joined.find('=');
     if (equals != std::string::npos && OldDeclarations().count(joined.substr(0, equals)) != 0) {
-      lines.insert(joined);
+      lines.insert(fuzz::OldFormatLine(joined));
     }
     joined.clear();
   }
