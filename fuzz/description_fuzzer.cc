@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "driver/command_line.h"
@@ -73,17 +72,11 @@ const std::set<std::string>& OldDeclarations() {
 // gives them back.
 std::set<std::string> OldHeldLines(const std::string& text) {
   std::set<std::string> lines;
-  std::string line, joined;
-  std::istringstream in(text);
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    joined += line;
-    if (joined.size() >= 2 && joined.compare(joined.size() - 2, 2, " \\") == 0) continue;
-    const size_t equals = joined.find('=');
-    if (equals != std::string::npos && OldDeclarations().count(joined.substr(0, equals)) != 0) {
-      lines.insert(fuzz::OldFormatLine(joined));
+  for (const std::string& line : fuzz::DeclarationLines(text)) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos && OldDeclarations().count(line.substr(0, equals)) != 0) {
+      lines.insert(fuzz::OldFormatLine(line));
     }
-    joined.clear();
   }
   return lines;
 }

@@ -33,8 +33,11 @@ constexpr struct {
 constexpr std::string_view OUTPUT_KEYWORDS[] = {"BYTE",    "WORD_LH", "WORD_HL",
                                                 "LONG_LH", "LONG_HL", "DEC"};
 
+// A line broken before an item ends in " \" and goes on in the next line
+// after two blanks.
 constexpr std::string_view CONTINUATION_END = " \\";
 constexpr std::string_view CONTINUATION_START = "  ";
+constexpr std::string_view CONTINUATION = " \\\n  ";
 
 // The parts of a reference expression after its parameter, in the only
 // order in which the conversion to the old format matches them; each is
@@ -71,16 +74,6 @@ bool IsNameChar(char c) {
 bool IsKeyword(std::string_view word, std::string_view keyword) {
   if (keyword != "DEC") return word == keyword;
   return word.size() == 4 && word.starts_with(keyword) && word[3] >= '1' && word[3] <= '9';
-}
-
-// The length of the continuation that begins at `at`, or 0.
-size_t ContinuationAt(std::string_view text, size_t at) {
-  std::string_view rest = text.substr(at);
-  if (!rest.starts_with(CONTINUATION_END)) return 0;
-  size_t length = CONTINUATION_END.size();
-  if (rest.substr(length).starts_with('\n')) ++length;
-  return rest.substr(length).starts_with(CONTINUATION_START) ? length + CONTINUATION_START.size()
-                                                             : 0;
 }
 
 // Reads the constant that command d writes at `text[*at]` (decimal, or hex
@@ -209,6 +202,24 @@ Item ItemAt(std::string_view text, size_t at) {
 
 }  // namespace
 
+std::vector<std::string> DeclarationLines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!lines.empty() && lines.back().ends_with(CONTINUATION_END) &&
+        line.starts_with(CONTINUATION_START)) {
+      lines.back() += '\n';
+      lines.back() += line;
+    } else {
+      lines.emplace_back(line);
+    }
+  }
+  return lines;
+}
+
 std::string OldFormatLine(std::string_view line) {
   size_t at = line.find('=');
   if (at == std::string_view::npos) return std::string(line);
@@ -216,11 +227,15 @@ std::string OldFormatLine(std::string_view line) {
   std::string normal(line.substr(0, at));
   const size_t valueStart = normal.size();
   while (at < line.size()) {
-    if (line[at] == ' ') {
+    if (line.substr(at).starts_with(CONTINUATION)) {
       // A line broken before the first item of a value leaves no blank.
-      const size_t continuation = ContinuationAt(line, at);
-      if (continuation == 0 || normal.size() > valueStart) normal += ' ';
-      at += continuation == 0 ? 1 : continuation;
+      if (normal.size() > valueStart) normal += ' ';
+      at += CONTINUATION.size();
+      continue;
+    }
+    if (line[at] == ' ') {
+      normal += ' ';
+      ++at;
       continue;
     }
     const Item item = ItemAt(line, at);

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What a description keeps on its way through the old format (version 1).
 // The old format stores a position reference by its value: the implicit
@@ -20,13 +21,18 @@
 
 namespace pincomp::fuzz {
 
-/// The declaration line `line` of a decompiled description written the way
-/// the old format gives it back: its continuations joined (the " \" that
-/// ends a broken line and the two blanks that begin the next, with or
-/// without the line end between them), and each output that the old format
-/// holds as a position reference written as it comes back from there. Two
-/// lines that hold the same values in the old format give the same text;
-/// everything else stays as it stands.
+/// The lines of the decompiled description `text` without their line ends
+/// (LF or CR LF), each declaration with its continuation lines joined by an
+/// LF: a line that ends in " \" goes on in the next one only when that
+/// begins with two blanks, since a text value may end in " \" itself.
+std::vector<std::string> DeclarationLines(std::string_view text);
+
+/// The declaration line `line` (as `DeclarationLines` gives it) written the
+/// way the old format gives it back: on one line, without its continuations
+/// (the " \", the LF and the two blanks between two items), and each output
+/// that the old format holds as a position reference written as it comes
+/// back from there. Two lines that hold the same values in the old format
+/// give the same text; everything else stays as it stands.
 std::string OldFormatLine(std::string_view line);
 
 }  // namespace pincomp::fuzz
