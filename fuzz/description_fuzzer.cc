@@ -2,11 +2,11 @@
 // must be written whole, must decompile (command d) to a text that compiles
 // and decompiles to the same text again, and must survive the way through
 // the old format (-c -o, then command r) with every declaration that the old
-// format holds printed as before.
+// format holds keeping its values (a position reference keeps its value, not
+// its spelling).
 #include <cstdint>
 #include <cstring>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "fuzz_harness.h"
@@ -15,6 +15,7 @@
 #include "model/dot_header.h"
 #include "model/old_layout.h"
 #include "model/param_image.h"
+#include "old_format_lines.h"
 #include "pincomp/pincomp.h"
 
 using namespace pincomp;
@@ -69,20 +70,15 @@ const std::set<std::string>& OldDeclarations() {
 }
 
 // The declaration lines of a decompiled text whose declarations the old
-// format holds, continuation lines joined to their line.
+// format holds, continuation lines joined to their line, as the old format
+// gives them back.
 std::set<std::string> OldHeldLines(const std::string& text) {
   std::set<std::string> lines;
-  std::string line, joined;
-  std::istringstream in(text);
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    joined += line;
-    if (joined.size() >= 2 && joined.compare(joined.size() - 2, 2, " \\") == 0) continue;
-    const size_t equals = joined.find('=');
-    if (equals != std::string::npos && OldDeclarations().count(joined.substr(0, equals)) != 0) {
-      lines.insert(joined);
+  for (const std::string& line : fuzz::DeclarationLines(text)) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos && OldDeclarations().count(line.substr(0, equals)) != 0) {
+      lines.insert(fuzz::OldFormatLine(line));
     }
-    joined.clear();
   }
   return lines;
 }

@@ -420,6 +420,67 @@ TEST(OldFormatE2eTest, OnlyTheCurrentLayoutBreaksALongSequence) {
   EXPECT_NE(printedCurrent.find(" \\\r\n  ESC"), std::string::npos) << printedCurrent;
 }
 
+// The line of the decompiled `text` that declares `name`, without its line
+// end.
+std::string LineOf(const std::string& text, const std::string& name) {
+  size_t start = text.find("\n" + name + "=");
+  if (start == std::string::npos) return "(no " + name + " line)";
+  start += 1;
+  return text.substr(start, text.find("\r\n", start) - start);
+}
+
+TEST(OldFormatE2eTest, AReferenceKeepsItsValueThroughTheOldFormatNotItsSpelling) {
+  // Each line as command d writes it from the compiled file, from the file
+  // converted to the old format with -o, and without -o, back in the current
+  // format.
+  struct {
+    const char* label;
+    std::string name;
+    std::string source;
+    std::string compiled;
+    std::string old;
+    std::string back;
+  } cases[] = {
+      {.label = "an L offset keeps its low 8 bits",
+       .name = "INIT2",
+       .source = "L+255",
+       .compiled = "BYTE (one_lf+255)",
+       .old = "L-1",
+       .back = "BYTE (one_lf-1)"},
+      {.label = "an LH offset keeps its low 16 bits",
+       .name = "GRAPH_MODE",
+       .source = "LH+65535",
+       .compiled = "WORD_LH (pixels+65535)",
+       .old = "LH-1",
+       .back = "WORD_LH (pixels-1)"},
+      {.label = "an HL offset that the old operand holds stays",
+       .name = "POS_X",
+       .source = "HL-1",
+       .compiled = "WORD_HL (pos_x-1)",
+       .old = "HL-1",
+       .back = "WORD_HL (pos_x-1)"},
+      {.label = "an offset of 0 is none",
+       .name = "GRAPH_MODE",
+       .source = "WORD_LH (PIXELS-0)",
+       .compiled = "WORD_LH (pixels-0)",
+       .old = "LH+0",
+       .back = "WORD_LH pixels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.Write("in.txt", Tiny({c.name + "=" + c.source}));
+    RunResult current = RunPincomp(dir, {"-q", "-c", "in.txt", "current"});
+    RunResult old = RunPincomp(dir, {"-q", "-c", "-o", "in.txt", "old"});
+    ASSERT_EQ(current.status + old.status, 0) << current.standardError << old.standardError;
+    std::string oldFile = dir.Read("old.dot").value_or("");
+    EXPECT_EQ(LineOf(Decompiled(*dir.Read("current.dot"), false), c.name),
+              c.name + "=" + c.compiled);
+    EXPECT_EQ(LineOf(Decompiled(oldFile, true), c.name), c.name + "=" + c.old);
+    EXPECT_EQ(LineOf(Decompiled(oldFile, false), c.name), c.name + "=" + c.back);
+  }
+}
+
 // The fields that both formats hold, with their kind: 'w' a word, 'e' a
 // pool entry.
 const struct {
