@@ -6,12 +6,14 @@
 // version and back.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz_harness.h"
 #include "library/param_file_access.h"
 #include "model/dot_header.h"
 #include "model/old_layout.h"
 #include "model/param_image.h"
+#include "old_format_lines.h"
 #include "pincomp/pincomp.h"
 
 using namespace pincomp;
@@ -79,9 +81,24 @@ std::string Printed(const ParamFile& file, const char* what) {
   return text;
 }
 
+// True when the decompiled texts `first` and `second` hold the same values:
+// the same lines, but for position references, which a way through the old
+// format keeps by their value and writes in one way (`(pos_x*1)` comes back
+// as `pos_x`).
+bool SameValues(const std::string& first, const std::string& second) {
+  if (first == second) return true;
+  const std::vector<std::string> before = fuzz::DeclarationLines(first);
+  const std::vector<std::string> after = fuzz::DeclarationLines(second);
+  if (before.size() != after.size()) return false;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (fuzz::OldFormatLine(before[i]) != fuzz::OldFormatLine(after[i])) return false;
+  }
+  return true;
+}
+
 // Command r across versions, written; then, for a file that prints,
 // there and back once more: the converted file must print, and print the
-// same after the second way.
+// same values after the second way.
 void ConvertBothWays(const ParamFile& read, bool printable) {
   const int there = OtherVersion(read);
   const bool toOld = there == OLD_DOT_VERSION;
@@ -94,7 +111,7 @@ void ConvertBothWays(const ParamFile& read, bool printable) {
   if (!fuzz::Succeeded(Convert(file, read.Version()))) return;
   if (!fuzz::Succeeded(Convert(file, there))) return;
   const std::string second = Printed(file, "a file converted twice does not decompile");
-  if (second != first) {
+  if (!SameValues(first, second)) {
     fuzz::Broken(toOld ? "a file prints otherwise after a second way through the old format"
                        : "a file prints otherwise after a second way through the current format",
                  first, second);
