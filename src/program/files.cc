@@ -222,8 +222,12 @@ void OutputFile::Discard(bool writeFailed) {
   struct stat info;
   if (!removable_ || !writeFailed) return;
   removable_ = false;
-  if (lstat(target_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_) {
-    unlink(target_.c_str());
+  if (lstat(target_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_ &&
+      unlink(target_.c_str()) != 0) {
+    // A directory that takes no new file lets none be removed either: the
+    // file is emptied instead, so that no cut file with a header that
+    // looks whole is left to be read.
+    [[maybe_unused]] const int ignored = truncate(target_.c_str(), 0);
   }
 }
 

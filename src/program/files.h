@@ -67,8 +67,8 @@ class OutputFile : public Writer {
   /// Gives up a closed output after an error: a new file is removed, so the
   /// previous file stays. An output written directly stays too, but for a
   /// parameter file that this run opened as a regular file and whose write
-  /// failed (`writeFailed`), which is removed, so that no truncated one
-  /// stays behind.
+  /// failed (`writeFailed`), which is removed (emptied where its directory
+  /// lets nobody remove it), so that no truncated one stays behind.
   void Discard(bool writeFailed);
 
  private:
