@@ -154,6 +154,11 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
     for (int fd : {in, out, err}) close(fd);
     if (!SetUp(process)) _exit(127);
     if (process.failedRead > 0) {
+      // A sanitizer's leak check cannot run in a traced process.
+      const char* options = std::getenv("ASAN_OPTIONS");
+      const std::string asan =
+          (options != nullptr ? std::string(options) + ":" : "") + "detect_leaks=0";
+      setenv("ASAN_OPTIONS", asan.c_str(), 1);
       if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(127);
       raise(SIGSTOP);
     }
