@@ -1,6 +1,11 @@
 #include "program/dispatcher.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -18,12 +23,37 @@ constexpr int STATUS_USAGE = 1;
 constexpr int STATUS_IO_ERROR = 204;
 constexpr int STATUS_INTERNAL = 254;
 
+// `text` as a terminal is to show it: every control character (below 32,
+// and DEL) as ^ and a letter (^[, ^?), so that no byte of an input or a
+// file name in a message can steer the terminal. The messages' own texts
+// hold none.
+std::string Visible(const std::string& text) {
+  constexpr unsigned char DEL = 127;
+  std::string shown;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < ' ' || byte == DEL) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 // Writes `diagnostic` to standard error as the program reports an error:
 // its notes, then its message, each after "*** "; returns its status.
+// To a file or a pipe every byte goes as it is; a terminal is shown its
+// control characters in a visible form.
 int Report(const Diagnostic& diagnostic) {
   if (diagnostic.ok()) return 0;
-  for (const std::string& note : diagnostic.notes) std::fprintf(stderr, "*** %s\n", note.c_str());
-  std::fprintf(stderr, "*** %s\n", diagnostic.message.c_str());
+  const bool terminal = isatty(STDERR_FILENO) != 0;
+  const auto put = [terminal](const std::string& line) {
+    std::fprintf(stderr, "*** %s\n", terminal ? Visible(line).c_str() : line.c_str());
+  };
+  for (const std::string& note : diagnostic.notes) put(note);
+  put(diagnostic.message);
   return diagnostic.status;
 }
 
@@ -40,16 +70,24 @@ Names NamesOf(const CommandLine& line) {
   return {line.inputName, line.outputName};
 }
 
+Diagnostic CannotWrite(const CommandLine& line) {
+  return Error(STATUS_IO_ERROR, "Cannot write to output file `" + line.outputName + "'");
+}
+
 // Finishes the output of a command that ended as `result` says: closes it,
-// reports a failed write (after which a parameter file is removed) and
-// returns the exit status.
+// reports a failed write and returns the exit status. The output takes the
+// place of its name on success, and, with what was written, after an error
+// of a command that keeps its partial output (a text or a byte list); a
+// parameter file takes it only whole, so after an error the previous file
+// stays.
 int Finish(OutputFile& output, const CommandLine& line, Diagnostic result) {
-  const bool closed = output.Close();
-  if (result.ok() && !closed) {
-    result = Error(STATUS_IO_ERROR, "Cannot write to output file `" + line.outputName + "'");
+  if (!output.Close() && result.ok()) result = CannotWrite(line);
+  if (result.ok() || !line.command->dotOutput) {
+    if (!output.Commit() && result.ok()) result = CannotWrite(line);
+  } else {
+    // Only a failed write ends the writing of a parameter file this way.
+    output.Discard(result.status == STATUS_IO_ERROR);
   }
-  // Only a failed write ends the writing of a parameter file this way.
-  if (result.status == STATUS_IO_ERROR) output.RemovePartial();
   return Report(result);
 }
 
@@ -61,6 +99,18 @@ Diagnostic ReadConverted(const CommandLine& line, ParamFile& file) {
   Diagnostic result = ReadParamFile(input, file, NamesOf(line));
   if (result.ok()) result = Convert(file, line.oldFormat ? 1 : 3);
   return result;
+}
+
+// Opens each standard stream that the program was started without on the
+// null device, so that no file that the program opens takes its place and
+// receives what is meant for that stream.
+void OpenStandardStreams() {
+  for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+    if (fcntl(stream, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor is the closed stream's own.
+    const int opened = open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != stream) close(opened);
+  }
 }
 
 // The usage text, after the logo, on standard error.
@@ -126,6 +176,10 @@ int RunTest(const CommandLine& line) {
 }
 
 int RunProgram(int argc, const char* const* argv) {
+  OpenStandardStreams();
+  // A write past the file-size limit fails and is reported, as on a full
+  // disk, instead of ending the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The national case map follows the user's character type; nothing else
   // in the program depends on the locale.
   std::setlocale(LC_CTYPE, "");
