@@ -7,9 +7,12 @@
 #include <new>
 #include <string>
 
+#include "driver/file_names.h"
+#include "pincomp/inspect.h"
 #include "pincomp/pincomp.h"
 #include "program/command_table.h"
 #include "program/files.h"
+#include "program/inspect_listing.h"
 
 namespace pincomp {
 namespace {
@@ -68,6 +71,33 @@ int Usage() {
   std::fputs(LOGO, stderr);
   std::fputs(USAGE_TEXT, stderr);
   return STATUS_USAGE;
+}
+
+// pincomp --inspect FILE [--json]: the file that FILE names as command d
+// names its input (standard input for "-"), listed on standard output;
+// d's message for a file that it refuses goes to standard error. The
+// status is d's.
+int RunInspect(const std::string& given, bool json) {
+  CommandLine line;
+  for (const CommandRow& row : CommandTable) {
+    if (row.letter == 'd') line.command = &row;
+  }
+  line.inputName = given;
+  InputFile input;
+  if (given == "-") {
+    input.UseStandardInput();
+  } else {
+    AddDefaultExtension(line.inputName, "dot");
+    if (!input.Open(line)) return Report(CannotOpen("input", line.inputName));
+  }
+  const Inspection inspection = Inspect(input, {line.inputName, "-"});
+  const std::string listing =
+      json ? InspectJson(inspection, line.inputName) : InspectText(inspection, line.inputName);
+  std::fwrite(listing.data(), 1, listing.size(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    return Report(Error(STATUS_IO_ERROR, "Cannot write to output file `-'"));
+  }
+  return Report(inspection.verdict);
 }
 
 }  // namespace
@@ -138,7 +168,11 @@ int RunProgram(int argc, const char* const* argv) {
     std::printf("pincomp %s\n", LibraryVersion());
     return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : STATUS_IO_ERROR;
   }
+  // So is --inspect FILE, with --json after it.
+  const bool json = argc == 4 && std::strcmp(argv[argc - 1], "--json") == 0;
+  const int words = argc - (json ? 1 : 0);
   try {
+    if (words == 3 && std::strcmp(argv[1], "--inspect") == 0) return RunInspect(argv[2], json);
     const CommandLine line = ParseCommandLine(argc, argv, CommandTable);
     if (!line.quiet) {
       std::fputs(LOGO, stderr);
