@@ -317,9 +317,12 @@ void Inspector::TrailingBytes() {
 }
 
 void Inspector::Current() {
+  // The pool size as the reader takes it: a byte of it that the file lacks
+  // reads as zero.
   const bool hasPoolSize = bytes_.size() >= FieldOffset(DotField::POOL_SIZE) + 2;
+  const std::string prefix = Padded(DOT_HEADER_BYTES);
   const uint16_t poolSize =
-      hasPoolSize ? GetWord(Bytes().data(), FieldOffset(DotField::POOL_SIZE)) : 0;
+      GetWord(BytesOf(prefix).data(), FieldOffset(DotField::POOL_SIZE));
   result_.needed = DOT_HEADER_BYTES + poolSize;
   result_.layout = hasPoolSize ? Format("version 3: a header of %zu bytes and a pool of %u bytes",
                                         DOT_HEADER_BYTES, poolSize)
