@@ -41,7 +41,6 @@ namespace {
 
 // Both layouts begin with the magic and the version word.
 constexpr size_t PREFIX_BYTES = 8;
-constexpr size_t REF_BYTES = 4;
 
 // The fields that the layouts have for themselves, with what they mean.
 struct LayoutField {
@@ -321,8 +320,7 @@ void Inspector::Current() {
   // reads as zero.
   const bool hasPoolSize = bytes_.size() >= FieldOffset(DotField::POOL_SIZE) + 2;
   const std::string prefix = Padded(DOT_HEADER_BYTES);
-  const uint16_t poolSize =
-      GetWord(BytesOf(prefix).data(), FieldOffset(DotField::POOL_SIZE));
+  const uint16_t poolSize = GetWord(BytesOf(prefix).data(), FieldOffset(DotField::POOL_SIZE));
   result_.needed = DOT_HEADER_BYTES + poolSize;
   result_.layout = hasPoolSize ? Format("version 3: a header of %zu bytes and a pool of %u bytes",
                                         DOT_HEADER_BYTES, poolSize)

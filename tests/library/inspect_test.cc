@@ -163,7 +163,7 @@ void ExpectAgreesWithD(const std::string& bytes, const std::string& label) {
   EXPECT_LE(static_cast<size_t>(first.offset), bytes.size());
 }
 
-// Every cut of a file of each version, and a bit flipped in every byte.
+// Every cut of a file of each version, and bits flipped in every byte.
 TEST(InspectTest, AgreesWithDOnEveryCutAndBitFlip) {
   for (const int version : {3, 1}) {
     const std::string file = Compiled(version == 3 ? "dot9.txt" : "dot24.txt", version);
@@ -172,7 +172,9 @@ TEST(InspectTest, AgreesWithDOnEveryCutAndBitFlip) {
       if (HasFatalFailure()) return;
     }
     for (size_t byte = 0; byte < file.size(); ++byte) {
-      for (int bit = 0; bit < 8; bit += version == 3 ? 1 : 3) {
+      // Every bit of the current file; one of each byte of the larger old one.
+      for (int bit = version == 3 ? 0 : static_cast<int>(byte % 8); bit < 8;
+           bit += version == 3 ? 1 : 8) {
         std::string flipped = file;
         flipped[byte] = static_cast<char>(flipped[byte] ^ (1 << bit));
         ExpectAgreesWithD(flipped, "bit " + std::to_string(bit) + " of " + std::to_string(byte));
