@@ -100,6 +100,51 @@ Inspection Inspect(std::string_view bytes, const Names& names = {});
 /// read is the verdict that command d gives for it.
 Inspection Inspect(Reader& in, const Names& names = {});
 
+/// One side of a difference: where the field lies in its file and what it
+/// holds there.
+struct DiffSide {
+  long offset = -1;     // of the field in its file; -1 where its layout has none
+  std::string value;    // as the decompiler writes it
+  bool present = true;  // false: the field refers to no entry (or its layout has none)
+};
+
+/// A field whose value differs between two files.
+struct Difference {
+  std::string field;  // named as in `InspectField::name`
+  DiffSide a;
+  DiffSide b;
+};
+
+/// What `Compare` found.
+struct Comparison {
+  int versionA = 0;
+  int versionB = 0;
+  /// The fields that differ in value, in the order of the declaration
+  /// table's fields in the current layout. Code sequences and texts are
+  /// compared by their content, wherever in the pool they lie.
+  std::vector<Difference> differences;
+  /// Between files of the two versions, the differences that only the
+  /// layout makes: a field that the old layout has no place for, or a text
+  /// that one side has no entry for and the other holds empty.
+  std::vector<Difference> layoutOnly;
+  /// Between files of the current version, the fields of the same value
+  /// whose entries lie in another order among the others in the pool (a
+  /// text that one file's compiler put at the end of its pool, the other's
+  /// among the rest), with the offsets of their entries: what is left once
+  /// the longest run of entries that keep their order is taken out. An
+  /// entry that only moves because one before it grew is no difference.
+  std::vector<Difference> moved;
+  /// Command d's error for the first file that it refuses; success
+  /// otherwise.
+  Diagnostic trouble;
+};
+
+/// Compares two parameter files of any versions through their decoded
+/// values, as command d writes them (a file of the old version as d
+/// converts it).
+Comparison Compare(std::string_view a, std::string_view b, const Names& namesA = {},
+                   const Names& namesB = {});
+
 }  // namespace pincomp
 
 #endif  // PINCOMP_INSPECT_H_

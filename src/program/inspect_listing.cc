@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace pincomp {
 namespace {
@@ -165,6 +166,75 @@ std::string InspectJson(const Inspection& inspection, const std::string& name) {
   }
   // A damaged text may hold bytes that are no UTF-8: they become U+FFFD,
   // and the "bytes" members keep them exactly.
+  return document.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+namespace {
+
+std::string SideText(const DiffSide& side) {
+  const std::string offset = side.offset < 0 ? "-" : Offset(static_cast<size_t>(side.offset));
+  const std::string value = side.present ? side.value : "(no entry)";
+  return Padded(offset, 8) + value;
+}
+
+void DiffLines(std::string& out, const std::vector<Difference>& differences) {
+  for (const Difference& difference : differences) {
+    out += "  " + Padded(difference.field, NAME_COLUMN) + "  a  " + SideText(difference.a) + "\n";
+    out += "  " + std::string(NAME_COLUMN, ' ') + "  b  " + SideText(difference.b) + "\n";
+  }
+}
+
+nlohmann::ordered_json SideJson(const DiffSide& side) {
+  using nlohmann::ordered_json;
+  return {{"offset", side.offset < 0 ? ordered_json(nullptr) : ordered_json(side.offset)},
+          {"value", side.value},
+          {"present", side.present}};
+}
+
+nlohmann::ordered_json DifferencesJson(const std::vector<Difference>& differences) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const Difference& difference : differences) {
+    list.push_back({{"field", difference.field},
+                    {"a", SideJson(difference.a)},
+                    {"b", SideJson(difference.b)}});
+  }
+  return list;
+}
+
+}  // namespace
+
+bool Differs(const Comparison& comparison) {
+  return !comparison.differences.empty() || !comparison.moved.empty();
+}
+
+std::string DiffText(const Comparison& comparison, const std::string& a, const std::string& b) {
+  std::string out;
+  out += "a  " + a + " (version " + std::to_string(comparison.versionA) + ")\n";
+  out += "b  " + b + " (version " + std::to_string(comparison.versionB) + ")\n";
+  out += "\ndifferences\n";
+  if (comparison.differences.empty()) out += "  none\n";
+  DiffLines(out, comparison.differences);
+  if (!comparison.moved.empty()) {
+    out += "\nthe same value, its entry placed otherwise in the pool\n";
+    DiffLines(out, comparison.moved);
+  }
+  if (!comparison.layoutOnly.empty()) {
+    out += "\nlayout only (what the old layout cannot hold)\n";
+    DiffLines(out, comparison.layoutOnly);
+  }
+  return out;
+}
+
+std::string DiffJson(const Comparison& comparison, const std::string& a, const std::string& b) {
+  using nlohmann::ordered_json;
+  ordered_json document;
+  document["format"] = DIFF_FORMAT;
+  document["a"] = {{"file", a}, {"version", comparison.versionA}};
+  document["b"] = {{"file", b}, {"version", comparison.versionB}};
+  document["status"] = Differs(comparison) ? 1 : 0;
+  document["differences"] = DifferencesJson(comparison.differences);
+  document["moved"] = DifferencesJson(comparison.moved);
+  document["layout_only"] = DifferencesJson(comparison.layoutOnly);
   return document.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
