@@ -8,6 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The JSON library of --inspect --json, a Debian package of headers only:
+# installed here when it is missing and this runs as root.
+if [ ! -f /usr/include/nlohmann/json.hpp ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq nlohmann-json3-dev) \
+    >/dev/null 2>&1 || echo "nlohmann-json3-dev could not be installed" >&2
+fi
+
 if command -v clang-format >/dev/null; then
   find src include tests fuzz tools -name '*.cc' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
 else

@@ -3,9 +3,11 @@
 // (both header conversions), and command d with and without -o (the
 // decompilers of both versions). A copy keeps the file's bytes, and a file
 // that has once been converted prints the same after going to the other
-// version and back.
+// version and back. The inspector of the same bytes gives d's status, and
+// where d refuses them its first finding is d's error, found at a byte.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_harness.h"
@@ -14,6 +16,7 @@
 #include "model/old_layout.h"
 #include "model/param_image.h"
 #include "old_format_lines.h"
+#include "pincomp/inspect.h"
 #include "pincomp/pincomp.h"
 
 using namespace pincomp;
@@ -118,9 +121,32 @@ void ConvertBothWays(const ParamFile& read, bool printable) {
   }
 }
 
+// The inspection of `bytes` against command d: read, converted into the
+// current layout and decompiled.
+void CheckInspection(std::string_view bytes) {
+  const Inspection inspection = Inspect(bytes, DOT_NAMES);
+  ParamFile file;
+  Diagnostic d = ReadParamFile(bytes, file, DOT_NAMES);
+  if (d.ok()) d = Convert(file, CURRENT_DOT_VERSION);
+  std::string text;
+  if (d.ok()) d = Decompile(file, &text, DOT_NAMES);
+  const std::string verdict = std::to_string(d.status) + " " + d.message;
+  if (inspection.verdict.status != d.status) {
+    fuzz::Broken("the inspector's status is not command d's", verdict,
+                 std::to_string(inspection.verdict.status));
+  }
+  if (d.ok()) return;
+  if (inspection.findings.empty()) fuzz::Broken("the inspector finds nothing", verdict, "");
+  const InspectFinding& first = inspection.findings.front();
+  const std::string found = std::to_string(first.status) + " " + first.message;
+  if (found != verdict) fuzz::Broken("the inspector's first finding is not d's", verdict, found);
+  if (first.offset < 0) fuzz::Broken("the inspector's first finding names no byte", verdict, "");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CheckInspection(fuzz::AsText(data, size));
   ParamFile read;
   if (fuzz::Succeeded(ReadParamFile(fuzz::AsText(data, size), read, DOT_NAMES))) {
     CheckCopy(read);

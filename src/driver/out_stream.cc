@@ -63,6 +63,7 @@ void OutStream::PutAnyByte(int byte) {
 }
 
 void OutStream::WriteAny(const void* bytes, size_t count) {
+  if (count == 0) return;  // an empty item may come without data
   const auto hand = [this](const char* block, size_t size) { Hand(block, size); };
   const char* text = static_cast<const char*>(bytes);
   if (mode_ == StreamMode::BINARY) {

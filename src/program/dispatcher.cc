@@ -12,9 +12,12 @@
 #include <new>
 #include <string>
 
+#include "driver/file_names.h"
+#include "pincomp/inspect.h"
 #include "pincomp/pincomp.h"
 #include "program/command_table.h"
 #include "program/files.h"
+#include "program/inspect_listing.h"
 
 namespace pincomp {
 namespace {
@@ -120,6 +123,82 @@ int Usage() {
   return STATUS_USAGE;
 }
 
+// The parameter file that `given` names as command d names its input
+// (standard input for "-"), read whole into `bytes`; its name as messages
+// give it in `name`. A file that cannot be opened is d's error.
+Diagnostic OpenParamFile(const std::string& given, std::string* name, InputFile& input) {
+  CommandLine line;
+  for (const CommandRow& row : CommandTable) {
+    if (row.letter == 'd') line.command = &row;
+  }
+  line.inputName = given;
+  if (given == "-") {
+    input.UseStandardInput();
+  } else {
+    AddDefaultExtension(line.inputName, "dot");
+    if (!input.Open(line)) return CannotOpen("input", line.inputName);
+  }
+  *name = line.inputName;
+  return {};
+}
+
+// Writes `text` to standard output; false when it could not be written.
+bool PutOutput(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+}
+
+// pincomp --inspect FILE [--json]: the file listed on standard output;
+// d's message for a file that it refuses goes to standard error. The
+// status is d's.
+int RunInspect(const std::string& given, bool json) {
+  InputFile input;
+  std::string name;
+  if (Diagnostic opened = OpenParamFile(given, &name, input); !opened.ok()) return Report(opened);
+  const Inspection inspection = Inspect(input, {name, "-"});
+  if (!PutOutput(json ? InspectJson(inspection, name) : InspectText(inspection, name))) {
+    return Report(Error(STATUS_IO_ERROR, "Cannot write to output file `-'"));
+  }
+  return Report(inspection.verdict);
+}
+
+// pincomp --diff A B [--json]: as cmp and diff end, 0 for files that hold
+// the same values, 1 for files that differ, 2 for trouble, with the
+// message that command d gives for it on standard error.
+int RunDiff(const std::string& givenA, const std::string& givenB, bool json) {
+  constexpr int STATUS_TROUBLE = 2;
+  std::string names[2];
+  std::string bytes[2];
+  const std::string* given[2] = {&givenA, &givenB};
+  for (int side = 0; side < 2; ++side) {
+    InputFile input;
+    if (Diagnostic opened = OpenParamFile(*given[side], &names[side], input); !opened.ok()) {
+      Report(opened);
+      return STATUS_TROUBLE;
+    }
+    for (char block[4096];;) {
+      const long got = input.Read(block, sizeof block);
+      if (got == 0) break;
+      if (got < 0) {
+        Report(Error(STATUS_IO_ERROR, "Cannot read input file `" + names[side] + "'"));
+        return STATUS_TROUBLE;
+      }
+      bytes[side].append(block, static_cast<size_t>(got));
+    }
+  }
+  const Comparison comparison = Compare(bytes[0], bytes[1], {names[0], "-"}, {names[1], "-"});
+  if (!comparison.trouble.ok()) {
+    Report(comparison.trouble);
+    return STATUS_TROUBLE;
+  }
+  if (!PutOutput(json ? DiffJson(comparison, names[0], names[1])
+                      : DiffText(comparison, names[0], names[1]))) {
+    Report(Error(STATUS_IO_ERROR, "Cannot write to output file `-'"));
+    return STATUS_TROUBLE;
+  }
+  return Differs(comparison) ? 1 : 0;
+}
+
 }  // namespace
 
 int RunCompile(const CommandLine& line) {
@@ -192,7 +271,12 @@ int RunProgram(int argc, const char* const* argv) {
     std::printf("pincomp %s\n", LibraryVersion());
     return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : STATUS_IO_ERROR;
   }
+  // So are --inspect FILE and --diff A B, each with --json after it.
+  const bool json = (argc == 4 || argc == 5) && std::strcmp(argv[argc - 1], "--json") == 0;
+  const int words = argc - (json ? 1 : 0);
   try {
+    if (words == 3 && std::strcmp(argv[1], "--inspect") == 0) return RunInspect(argv[2], json);
+    if (words == 4 && std::strcmp(argv[1], "--diff") == 0) return RunDiff(argv[2], argv[3], json);
     const CommandLine line = ParseCommandLine(argc, argv, CommandTable);
     if (!line.quiet) {
       std::fputs(LOGO, stderr);
