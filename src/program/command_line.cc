@@ -35,6 +35,10 @@ const CommandRow* FindCommand(char letter, std::span<const CommandRow> commands)
 
 }  // namespace
 
+std::string PathToOpen(const std::string& given, const std::string& name) {
+  return IsDevice(given) && HasDirectoryPart(given) ? given : name;
+}
+
 CommandLine ParseCommandLine(int argc, const char* const* argv,
                              std::span<const CommandRow> commands) {
   CommandLine line;
@@ -70,16 +74,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv,
   } else {
     throw UsageError{};
   }
-  line.inputPath = line.inputName;
-  line.outputPath = line.outputName;
+  const std::string givenInput = line.inputName;
+  const std::string givenOutput = line.outputName;
   if (command.dotOutput) AddDefaultExtension(line.outputName, "dot");
   if (command.dotInput) AddDefaultExtension(line.inputName, "dot");
-  if (!IsDevice(line.inputPath) || !HasDirectoryPart(line.inputPath)) {
-    line.inputPath = line.inputName;
-  }
-  if (!IsDevice(line.outputPath) || !HasDirectoryPart(line.outputPath)) {
-    line.outputPath = line.outputName;
-  }
+  line.inputPath = PathToOpen(givenInput, line.inputName);
+  line.outputPath = PathToOpen(givenOutput, line.outputName);
   if (line.inputName == line.outputName) throw UsageError{};
   // A command that opens its output before it reads its input would destroy
   // an input that is the output under another name.

@@ -50,6 +50,12 @@ inline constexpr const char* OPTION_LETTERS = "abcdroqT";
 extern const char* const USAGE_TEXT;
 extern const char* const LOGO;
 
+/// The path to open for a file named `given` on the command line, which the
+/// name rules made `name`: a device name with a directory or drive part
+/// (sub/prn, which the rules make PRN) is an ordinary path, opened as
+/// given; any other name is opened as the rules made it.
+std::string PathToOpen(const std::string& given, const std::string& name);
+
 /// The command (one of `commands`), the options and both file names that
 /// the command line gives; throws `UsageError` for a fault.
 CommandLine ParseCommandLine(int argc, const char* const* argv,

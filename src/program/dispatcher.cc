@@ -136,6 +136,7 @@ Diagnostic OpenParamFile(const std::string& given, std::string* name, InputFile&
     input.UseStandardInput();
   } else {
     AddDefaultExtension(line.inputName, "dot");
+    line.inputPath = PathToOpen(given, line.inputName);
     if (!input.Open(line)) return CannotOpen("input", line.inputName);
   }
   *name = line.inputName;
