@@ -115,6 +115,31 @@ class ParamFile {
 Diagnostic Compile(Reader& description, ParamFile& file, const Names& names = {});
 Diagnostic Compile(std::string_view description, ParamFile& file, const Names& names = {});
 
+/// Where one declaration stands in a description, as the compiler splits
+/// its lines: blank lines and comment lines hold none, and a code sequence
+/// that ends in a lone backslash goes on in the next line.
+struct DeclarationSite {
+  /// The upper-cased text before the first '=', as the compiler looks it
+  /// up; empty for a line without '='.
+  std::string name;
+  /// The line that holds the name, 1 for the first.
+  long line = 0;
+  /// Where the name stands in that line, in bytes from the line's start:
+  /// it fills [nameBegin, nameEnd).
+  size_t nameBegin = 0;
+  size_t nameEnd = 0;
+  /// Where the value begins in that line (after the blanks that follow
+  /// '='), in bytes; nameEnd for a line without '='.
+  size_t valueBegin = 0;
+  /// The last line of the value: `line`, or a later one for a code
+  /// sequence that goes on.
+  long lastLine = 0;
+};
+
+/// Every declaration line of `description`, in order, whether the compiler
+/// would accept it or not. Reads the text as `Compile` does.
+std::vector<DeclarationSite> DeclarationSites(std::string_view description);
+
 /// Reads a parameter file of either version from `bytes` into `file`.
 Diagnostic ReadParamFile(Reader& bytes, ParamFile& file, const Names& names = {});
 Diagnostic ReadParamFile(std::string_view bytes, ParamFile& file, const Names& names = {});
