@@ -15,6 +15,7 @@ namespace pincomp::lsp {
 /// that a description in a one-byte code page still has one column a byte.
 class TextLines {
  public:
+  /// The lines of `text`, which must outlive them.
   explicit TextLines(std::string_view text);
 
   size_t Count() const { return lines_.size(); }

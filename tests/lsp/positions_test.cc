@@ -28,7 +28,8 @@ TEST(PositionsTest, ColumnsCountUtf16UnitsAndEveryOtherByteAsOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const TextLines lines("* first line\r\n" + c.line + "\r\nlast");
+    const std::string text = "* first line\r\n" + c.line + "\r\nlast";
+    const TextLines lines(text);
     EXPECT_EQ(lines.Column(1, c.byte), c.column);
     EXPECT_EQ(lines.Byte(1, c.column), c.byte);
   }
