@@ -1,9 +1,12 @@
 #include "server.h"
 
 #include <cstring>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "diagnostics.h"
+#include "language_help.h"
 #include "pincomp/pincomp.h"
 #include "positions.h"
 
@@ -37,6 +40,20 @@ std::string ErrorReply(const Json& id, int code, const std::string& message) {
 
 Json PositionOf(const TextLines& lines, size_t line, size_t byte) {
   return {{"line", line}, {"character", lines.Column(line, byte)}};
+}
+
+// The protocol's SymbolKind.Field.
+constexpr int kSymbolField = 8;
+
+Json RangeOf(const TextLines& lines, const Span& span) {
+  return {{"start", PositionOf(lines, span.line, span.begin)},
+          {"end", PositionOf(lines, span.line, span.end)}};
+}
+
+// The place in `lines` of the protocol position `position`.
+Place PlaceOf(const TextLines& lines, const Json& position) {
+  const size_t line = position.at("line").get<size_t>();
+  return {line, lines.Byte(line, position.at("character").get<size_t>())};
 }
 
 // Applies one change of didChange: the whole text, or a range replaced.
@@ -74,6 +91,10 @@ const Server::Method Server::kMethods[] = {
     {"textDocument/didOpen",    &Server::DidOpen},
     {"textDocument/didChange",  &Server::DidChange},
     {"textDocument/didClose",   &Server::DidClose},
+    {"textDocument/hover",      &Server::Hover},
+    {"textDocument/completion", &Server::Completion},
+    {"textDocument/documentSymbol", &Server::DocumentSymbol},
+    {"textDocument/definition", &Server::Definition},
 };
 // clang-format on
 
@@ -147,7 +168,11 @@ Json Server::Initialize(const Json&, Reply&) {
   initialized_ = true;
   return {{"capabilities",
            {{"textDocumentSync", {{"openClose", true}, {"change", kSyncFull}}},
-            {"positionEncoding", "utf-16"}}},
+            {"positionEncoding", "utf-16"},
+            {"hoverProvider", true},
+            {"completionProvider", {{"triggerCharacters", Json::array({"=", " "})}}},
+            {"documentSymbolProvider", true},
+            {"definitionProvider", true}}},
           {"serverInfo", {{"name", "pincomp-lsp"}, {"version", LibraryVersion()}}}};
 }
 
@@ -193,6 +218,59 @@ Json Server::DidClose(const Json& params, Reply& reply) {
                                    {"params", {{"uri", uri}, {"diagnostics", Json::array()}}}}));
   }
   return nullptr;
+}
+
+const std::string& Server::DocumentOf(const Json& params) const {
+  const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+  const auto document = documents_.find(uri);
+  if (document == documents_.end()) throw std::invalid_argument("the document is not open");
+  return document->second;
+}
+
+Json Server::Hover(const Json& params, Reply&) {
+  const std::string& text = DocumentOf(params);
+  const TextLines lines(text);
+  const std::optional<HoverText> hover = HoverAt(text, PlaceOf(lines, params.at("position")));
+  if (!hover) return nullptr;
+  return {{"contents", {{"kind", "markdown"}, {"value", hover->markdown}}},
+          {"range", RangeOf(lines, hover->span)}};
+}
+
+Json Server::Completion(const Json& params, Reply&) {
+  const std::string& text = DocumentOf(params);
+  const TextLines lines(text);
+  Json items = Json::array();
+  for (const Proposal& proposal : CompletionsAt(text, PlaceOf(lines, params.at("position")))) {
+    items.push_back({{"label", proposal.label},
+                     {"detail", proposal.detail},
+                     {"kind", proposal.kind},
+                     {"sortText", proposal.sortText}});
+  }
+  return {{"isIncomplete", false}, {"items", items}};
+}
+
+Json Server::DocumentSymbol(const Json& params, Reply&) {
+  const std::string& text = DocumentOf(params);
+  const TextLines lines(text);
+  Json symbols = Json::array();
+  for (const Symbol& symbol : SymbolsOf(text)) {
+    const Span whole = {symbol.lastLine, 0, lines.Line(symbol.lastLine).size()};
+    symbols.push_back({{"name", symbol.name},
+                       {"kind", kSymbolField},
+                       {"range",
+                        {{"start", PositionOf(lines, symbol.firstLine, 0)},
+                         {"end", PositionOf(lines, whole.line, whole.end)}}},
+                       {"selectionRange", RangeOf(lines, symbol.nameSpan)}});
+  }
+  return symbols;
+}
+
+Json Server::Definition(const Json& params, Reply&) {
+  const std::string& text = DocumentOf(params);
+  const TextLines lines(text);
+  const std::optional<Span> first = DefinitionAt(text, PlaceOf(lines, params.at("position")));
+  if (!first) return nullptr;
+  return {{"uri", params.at("textDocument").at("uri")}, {"range", RangeOf(lines, *first)}};
 }
 
 void Server::Publish(const std::string& uri, Reply& reply) const {

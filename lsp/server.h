@@ -51,6 +51,14 @@ class Server {
   Json DidOpen(const Json& params, Reply& reply);
   Json DidChange(const Json& params, Reply& reply);
   Json DidClose(const Json& params, Reply& reply);
+  Json Hover(const Json& params, Reply& reply);
+  Json Completion(const Json& params, Reply& reply);
+  Json DocumentSymbol(const Json& params, Reply& reply);
+  Json Definition(const Json& params, Reply& reply);
+
+  // The text of the document that `params` names; throws when it is not
+  // open.
+  const std::string& DocumentOf(const Json& params) const;
 
   // Sends the diagnostics of the document `uri`.
   void Publish(const std::string& uri, Reply& reply) const;

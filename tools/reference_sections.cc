@@ -6,7 +6,7 @@
 
 #include "code/expression_compiler.h"
 #include "code/vocabulary.h"
-#include "declaration_meanings.h"
+#include "model/declaration_meanings.h"
 #include "model/decl_table.h"
 #include "model/name_table.h"
 #include "model/old_layout.h"

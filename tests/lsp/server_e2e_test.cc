@@ -100,7 +100,17 @@ std::vector<Json> WithoutErrorTexts(std::vector<Json> messages) {
   return messages;
 }
 
-TEST(ServerTest, ASessionReportsAnErrorAsYouTypeAndItsMend) {
+Json At(int line, int character) {
+  return {{"textDocument", {{"uri", kUri}}},
+          {"position", {{"line", line}, {"character", character}}}};
+}
+
+Json Range(int line, int start, int end) {
+  return {{"start", {{"line", line}, {"character", start}}},
+          {"end", {{"line", line}, {"character", end}}}};
+}
+
+TEST(ServerTest, ASessionReportsAnErrorAsYouTypeItsMendAndAnswersQuestions) {
   const std::string broken = "COLUMNS=eighty\n" + ReadExample("dot9.txt");
   std::string input = Framed(Request(1, "initialize", {{"processId", nullptr}}));
   input += Framed(Notification("initialized"));
@@ -109,26 +119,59 @@ TEST(ServerTest, ASessionReportsAnErrorAsYouTypeAndItsMend) {
   input += Framed(Change(
       {{{"range",
          {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 0}, {"character", 0}}}}},
-        {"text", "  foo=1\n"}}},
+        {"text", "  foo=1\ncolumns=\u00e9\U0001F5A8 80\n"}}},
       3));
-  input += Framed(Request(2, "shutdown"));
+  // Line 1 is now "columns=é🖨 80": its 80 begins at UTF-16 column 12.
+  // dot9.txt's own COLUMNS is now line 38, a blank line is line 9.
+  input += Framed(Request(2, "textDocument/hover", At(1, 2)));
+  input += Framed(Request(3, "textDocument/hover", At(1, 13)));
+  input += Framed(Request(4, "textDocument/completion", At(9, 0)));
+  input += Framed(Request(5, "textDocument/documentSymbol", At(0, 0)));
+  input += Framed(Request(6, "textDocument/definition", At(38, 2)));
+  input += Framed(Request(7, "textDocument/hover", At(2, 0)));
+  input += Framed(Request(8, "shutdown"));
   input += Framed(Notification("exit"));
   const Session session = RunServer(input);
   EXPECT_EQ(session.status, 0);
   ASSERT_TRUE(session.framingIntact) << session.output;
-  const Json capabilities = {{"textDocumentSync", {{"openClose", true}, {"change", 1}}},
-                             {"positionEncoding", "utf-16"}};
-  const std::string message = "Invalid number in line 1";
-  ASSERT_EQ(session.messages.size(), 5u) << session.output;
+  const Json capabilities = {
+      {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
+      {"positionEncoding", "utf-16"},
+      {"hoverProvider", true},
+      {"completionProvider", {{"triggerCharacters", Json::array({"=", " "})}}},
+      {"documentSymbolProvider", true},
+      {"definitionProvider", true}};
+  ASSERT_EQ(session.messages.size(), 11u) << session.output;
   EXPECT_EQ(session.messages[0],
             Result(1, {{"capabilities", capabilities},
                        {"serverInfo", {{"name", "pincomp-lsp"}, {"version", "1.2d"}}}}));
-  EXPECT_EQ(session.messages[1], Published(Json::array({Diagnostic(0, 0, 14, message)})));
+  EXPECT_EQ(session.messages[1],
+            Published(Json::array({Diagnostic(0, 0, 14, "Invalid number in line 1")})));
   EXPECT_EQ(session.messages[2], Published(Json::array()));
-  // An edit of a range: a line put before the first.
+  // An edit of a range: two lines put before the first.
   EXPECT_EQ(session.messages[3],
             Published(Json::array({Diagnostic(0, 2, 5, "Unknown declaration `FOO' in line 1")})));
-  EXPECT_EQ(session.messages[4], Result(2, nullptr));
+  const Json& hover = session.messages[4]["result"];
+  EXPECT_EQ(hover["range"], Range(1, 0, 7));
+  EXPECT_TRUE(hover["contents"]["value"].get<std::string>().starts_with("**COLUMNS**: "));
+  // A value after wide characters; the text does not compile, so what is
+  // stored is told by its kind.
+  EXPECT_EQ(
+      session.messages[5],
+      Result(3, {{"contents",
+                  {{"kind", "markdown"}, {"value", "A number: the file stores it in 16 bits."}}},
+                 {"range", Range(1, 12, 14)}}));
+  const Json& items = session.messages[6]["result"]["items"];
+  ASSERT_EQ(items.size(), 41u);
+  EXPECT_EQ(items[0]["label"], "COMMENT=");
+  const Json& symbols = session.messages[7]["result"];
+  ASSERT_GT(symbols.size(), 2u);
+  EXPECT_EQ(symbols[0]["name"], "FOO");
+  EXPECT_EQ(symbols[1]["name"], "COLUMNS");
+  EXPECT_EQ(symbols[1]["selectionRange"], Range(1, 0, 7));
+  EXPECT_EQ(session.messages[8], Result(6, {{"uri", kUri}, {"range", Range(1, 0, 7)}}));
+  EXPECT_EQ(session.messages[9], Result(7, nullptr));  // a comment line
+  EXPECT_EQ(session.messages[10], Result(8, nullptr));
 }
 
 TEST(ServerTest, MalformedMessagesGetTheProtocolsErrorAndTheServerGoesOn) {

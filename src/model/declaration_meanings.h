@@ -1,5 +1,5 @@
-#ifndef PINCOMP_TOOLS_DECLARATION_MEANINGS_H_
-#define PINCOMP_TOOLS_DECLARATION_MEANINGS_H_
+#ifndef PINCOMP_MODEL_DECLARATION_MEANINGS_H_
+#define PINCOMP_MODEL_DECLARATION_MEANINGS_H_
 
 namespace pincomp::reference {
 
@@ -17,4 +17,4 @@ const char* MeaningOf(const char* name);
 
 }  // namespace pincomp::reference
 
-#endif  // PINCOMP_TOOLS_DECLARATION_MEANINGS_H_
+#endif  // PINCOMP_MODEL_DECLARATION_MEANINGS_H_

@@ -1,4 +1,4 @@
-#include "declaration_meanings.h"
+#include "model/declaration_meanings.h"
 
 #include <cstring>
 
