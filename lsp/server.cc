@@ -52,8 +52,12 @@ Json RangeOf(const TextLines& lines, const Span& span) {
 
 // The place in `lines` of the protocol position `position`.
 Place PlaceOf(const TextLines& lines, const Json& position) {
-  const size_t line = position.at("line").get<size_t>();
-  return {line, lines.Byte(line, position.at("character").get<size_t>())};
+  const Json& line = position.at("line");
+  const Json& character = position.at("character");
+  if (!line.is_number_unsigned() || !character.is_number_unsigned()) {
+    throw std::invalid_argument("a position's line and character are numbers from 0");
+  }
+  return {line.get<size_t>(), lines.Byte(line.get<size_t>(), character.get<size_t>())};
 }
 
 // Applies one change of didChange: the whole text, or a range replaced.
@@ -152,6 +156,11 @@ Reply Server::Handle(const std::string& body) {
     Json result = (this->*row->handler)(params, reply);
     if (hasId) {
       reply.messages.push_back(Dump({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}}));
+    }
+  } catch (const std::invalid_argument& error) {
+    if (hasId) {
+      reply.messages.push_back(
+          ErrorReply(id, kInvalidParams, std::string("Invalid params: ") + error.what()));
     }
   } catch (const Json::exception& error) {
     if (hasId) {

@@ -210,6 +210,16 @@ TEST(ServerTest, MalformedMessagesGetTheProtocolsErrorAndTheServerGoesOn) {
        Framed(Notification("textDocument/didOpen", "x")),
        {}},
       {"didChange of a document not open", Framed(Change({{{"text", "x"}}})), {}},
+      {"a hover of a text that is not open",
+       Framed(Request(5, "textDocument/hover", At(0, 0))),
+       {Error(5, -32602)}},
+      {"a hover without a position",
+       Framed(Request(5, "textDocument/hover", {{"textDocument", {{"uri", kUri}}}})),
+       {Error(5, -32602)}},
+      {"a completion at a negative line",
+       Framed(Open("A=1\n")) + Framed(Request(5, "textDocument/completion", At(-1, 0))),
+       {Published(Json::array({Diagnostic(0, 0, 1, "Unknown declaration `A' in line 1")})),
+        Error(5, -32602)}},
       {"initialize twice", Framed(Request(5, "initialize", 7)), {Result(5, nullptr)}},
   };
   for (const auto& c : cases) {
