@@ -6,8 +6,8 @@
 
 #include "code/expression_compiler.h"
 #include "code/vocabulary.h"
-#include "model/declaration_meanings.h"
 #include "model/decl_table.h"
+#include "model/declaration_meanings.h"
 #include "model/name_table.h"
 #include "model/old_layout.h"
 #include "paramfile/param_compiler.h"
