@@ -26,6 +26,12 @@ else
   echo "clang-format not found: the format check is skipped" >&2
 fi
 
+# Neovim drives pincomp-lsp in one test; without it that test is skipped
+# (CI installs it and fails the test when it is missing).
+if ! command -v nvim >/dev/null; then
+  echo "nvim not found: the Neovim client test (neovim_client) is skipped" >&2
+fi
+
 run_suite() {
   local dir=$1
   shift
