@@ -32,6 +32,24 @@ if ! command -v nvim >/dev/null; then
   echo "nvim not found: the Neovim client test (neovim_client) is skipped" >&2
 fi
 
+# The TextMate grammar's test runs vscode-tmgrammar-test, installed from npm
+# into build/npm (never globally) when npm is there. In CI a failed install
+# fails the run; elsewhere the test is skipped and this says so.
+grammar_tool=build/npm/node_modules/.bin/vscode-tmgrammar-test
+if [[ ! -x $grammar_tool ]]; then
+  if command -v npm >/dev/null; then
+    mkdir -p build/npm
+    if ! npm install --prefix build/npm --no-audit --no-fund --loglevel=error \
+      vscode-tmgrammar-test@0.1.3 >build/npm/install.log 2>&1; then
+      echo "npm install of vscode-tmgrammar-test failed (see build/npm/install.log)" >&2
+      if [[ ${CI:-} == true ]]; then exit 1; fi
+      echo "the grammar test (textmate_grammar) is skipped" >&2
+    fi
+  else
+    echo "npm not found: the grammar test (textmate_grammar) is skipped" >&2
+  fi
+fi
+
 run_suite() {
   local dir=$1
   shift

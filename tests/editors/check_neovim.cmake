@@ -1,7 +1,8 @@
 # Neovim as the client of pincomp-lsp: a headless Neovim runs
 # neovim_session.lua, which starts the server with vim.lsp.start_client,
 # attaches it to a description with an error, reads the diagnostic back
-# with vim.diagnostic.get and asks for a hover. Without Neovim the test is
+# with vim.diagnostic.get and asks for a hover; then it colours the text
+# with the generated Vim syntax file. Without Neovim the test is
 # skipped, except in CI (CI=true), which installs it and so must run it.
 #   cmake -DLSP=... -DSCRATCH=... -DSOURCE_DIR=... -P this
 find_program(NVIM nvim)
@@ -19,6 +20,7 @@ file(WRITE ${SCRATCH}/printer.txt "* a printer\nTYPE=DOT\nCOLUMNS=eighty\n")
 set(ENV{PINCOMP_LSP} ${LSP})
 set(ENV{DESCRIPTION} ${SCRATCH}/printer.txt)
 set(ENV{RESULT} ${SCRATCH}/result)
+set(ENV{VIM_SYNTAX} ${SOURCE_DIR}/editors/vim/syntax/pincomp.vim)
 # No user configuration, no plugins, no shada: the same Neovim everywhere.
 execute_process(COMMAND ${NVIM} --headless --clean -u NONE -i NONE -n
                         -c "luafile ${SOURCE_DIR}/tests/editors/neovim_session.lua"
@@ -37,6 +39,8 @@ string(APPEND expected "hover **TYPE**: The kind of device the file describes, a
        "pin layout, and the raster layout of BITMAP (BITS, FIRST_BYTE, ROW_BEGIN, ROW_END). TYPE "
        "may stand on any line, the last included. The old format has no TYPE: a file converted "
        "from it is DOT.\n")
+string(APPEND expected "syntax 1:1 pincompComment\nsyntax 2:1 pincompDeclaration\n"
+       "syntax 2:6 pincompType\nsyntax 3:1 pincompDeclaration\n")
 if(NOT status EQUAL 0 OR NOT result STREQUAL expected)
   message(FATAL_ERROR "Neovim's session with pincomp-lsp (status ${status}) gave\n${result}\n"
                       "instead of\n${expected}\nNeovim said:\n${output}")

@@ -1,6 +1,7 @@
 -- Run by check_neovim.cmake in a headless Neovim: starts pincomp-lsp with
 -- Neovim's own client, attaches it to the description $DESCRIPTION, waits
--- for its diagnostics and asks for a hover on the name TYPE in the second line, and writes
+-- for its diagnostics, asks for a hover on the name TYPE in the second
+-- line, colours the text with the generated Vim syntax file, and writes
 -- what came back to $RESULT, one finding a line. Any failure ends Neovim
 -- with status 1 and its reason in $RESULT.
 local result = io.open(os.getenv("RESULT"), "w")
@@ -37,6 +38,13 @@ local ok, err = pcall(function()
   if not answer or not answer.result then error("no hover: " .. vim.inspect(answers)) end
   local value = answer.result.contents.value
   table.insert(lines, "hover " .. value:sub(1, value:find("\n") and value:find("\n") - 1 or -1))
+  -- The generated Vim syntax file, on the same text: the groups of the
+  -- name and the value of "TYPE=DOT" and of "COLUMNS=eighty".
+  vim.cmd("source " .. vim.fn.fnameescape(os.getenv("VIM_SYNTAX")))
+  for _, place in ipairs({ { 1, 1 }, { 2, 1 }, { 2, 6 }, { 3, 1 } }) do
+    local group = vim.fn.synIDattr(vim.fn.synID(place[1], place[2], 1), "name")
+    table.insert(lines, string.format("syntax %d:%d %s", place[1], place[2], group))
+  end
   finish(0, table.concat(lines, "\n") .. "\n")
 end)
 if not ok then finish(1, "error " .. tostring(err) .. "\n") end
