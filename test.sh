@@ -8,14 +8,15 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# The language server's JSON library (Debian's nlohmann-json3-dev), installed
-# here when it is missing and this runs as root, as CI does.
+# The JSON library of --inspect --json and of pincomp-lsp (Debian's
+# nlohmann-json3-dev, headers only), installed here when it is missing and
+# this runs as root, as CI does.
 if [[ ! -e /usr/include/nlohmann/json.hpp && $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
   echo "installing nlohmann-json3-dev" >&2
   export DEBIAN_FRONTEND=noninteractive
   if ! { apt-get install -y -qq nlohmann-json3-dev ||
     { apt-get update -qq && apt-get install -y -qq nlohmann-json3-dev; }; } >/dev/null 2>&1; then
-    echo "cannot install nlohmann-json3-dev, which pincomp-lsp needs" >&2
+    echo "cannot install nlohmann-json3-dev, which the program needs" >&2
     exit 1
   fi
 fi

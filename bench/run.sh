@@ -11,21 +11,38 @@
 #   full (about 60 KB) against the program's bare start (the usage text),
 #   each both writing a new output and overwriting the one before;
 # - the peak resident size of each command, and of dump and undump of a
-#   1 KiB file beside the large one.
-# Each time is the median of five rounds; the commands of a pair take turns.
+#   1 KiB file beside the large one;
+# - compile and decompile of examples/dot9.txt and of that example with an
+#   INIT1 of 300 lines (a pool of about 58 KB) against the floor: a C
+#   program that does nothing, linked statically, built here with `cc
+#   -static`, which is what starting a process costs on this machine;
+# - with valgrind, the instructions (callgrind) that compile and decompile
+#   of the 58 KB description execute, start-up included.
+# Each time is the median of five rounds; the commands of a group take turns.
 # PINCOMP=path selects a binary; otherwise a Release build is made in
-# build/bench. Work files go to a temporary directory (BENCH_DIR to choose).
+# build/bench (linked statically, as it is installed). A second binary is
+# timed beside the first, in the same rounds: PINCOMP_DYNAMIC=1 builds the
+# dynamically linked program (PINCOMP_STATIC=OFF) in build/bench-dynamic,
+# PINCOMP_BESIDE=path takes any other. Work files go to a temporary
+# directory (BENCH_DIR to choose).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mib=${1:-64}
 rounds=5
 
 if [[ -z "${PINCOMP:-}" ]]; then
-  cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DPINCOMP_STATIC=ON >/dev/null
   cmake --build build/bench -j8 --target pincomp >/dev/null
   PINCOMP=$PWD/build/bench/pincomp
 fi
-for tool in xxd /usr/bin/time cmp awk; do
+beside=${PINCOMP_BESIDE:-}
+if [[ -z "$beside" && -n "${PINCOMP_DYNAMIC:-}" ]]; then
+  cmake -S . -B build/bench-dynamic -DCMAKE_BUILD_TYPE=Release -DPINCOMP_STATIC=OFF >/dev/null
+  cmake --build build/bench-dynamic -j8 --target pincomp >/dev/null
+  beside=$PWD/build/bench-dynamic/pincomp
+fi
+examples=$PWD/examples
+for tool in xxd /usr/bin/time cmp awk cc; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 1; }
 done
 work=${BENCH_DIR:-$(mktemp -d)}
@@ -64,7 +81,17 @@ ms() { awk -v n="$1" 'BEGIN { printf "%.3f", n / 1e6 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 peak_kb() { /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>&1 || true; tail -n 1 peak.txt; }
 
-echo "pincomp: $PINCOMP"
+# How a binary is linked, as `file` says it.
+linkage() {
+  command -v file >/dev/null || { echo "linkage unknown"; return; }
+  file -b "$1" | grep -o -E 'static-pie linked|statically linked|dynamically linked' || echo "linkage unknown"
+}
+
+echo "pincomp: $PINCOMP ($(linkage "$PINCOMP"))"
+[[ -n "$beside" ]] && echo "beside it: $beside ($(linkage "$beside"))"
+# The character type in effect: any but C and POSIX has the program load
+# the locale's files at start.
+echo "character type: ${LC_ALL:-${LC_CTYPE:-${LANG:-C}}} (LC_ALL, LC_CTYPE or LANG)"
 echo "random file: $mib MiB in $work"
 head -c $((mib << 20)) /dev/urandom >random.bin
 head -c 1024 /dev/urandom >small.bin
@@ -164,3 +191,104 @@ printf 'peak resident size (KB): bare %s, -c %s' "$(peak_kb "$PINCOMP")" \
   "$(peak_kb "$PINCOMP" -q -c full.txt full.dot)"
 [[ $decompiles == yes ]] && printf ', -d %s' "$(peak_kb "$PINCOMP" -q -d full.dot full.out)"
 echo
+
+# The floor: what starting a process costs here, a C program that does
+# nothing, linked statically.
+echo 'int main(void) { return 0; }' >floor.c
+cc -static -O2 floor.c -o floor 2>/dev/null || {
+  echo "bench: cc -static cannot link a C program here (no static C library?)" >&2
+  exit 1
+}
+# examples/dot9.txt, and the same with an INIT1 of 300 lines of eight items
+# groups each, which makes a pool of about 58 KB.
+cp "$examples/dot9.txt" dot9.txt
+awk -v group='ESC "@" 27 0x1b LONG_LH 123456 BYTE ((ONE_LF*3)+7)' '
+  /^INIT1=/ {
+    for (l = 1; l <= 300; l++) {
+      line = l == 1 ? "INIT1=" : " "
+      for (g = 0; g < 8; g++) line = line (g > 0 || l > 1 ? " " : "") group
+      print line (l < 300 ? " \\" : "")
+    }
+    next
+  }
+  { print }' dot9.txt >pool.txt
+"$PINCOMP" -q -c dot9.txt dot9.dot
+"$PINCOMP" -q -c pool.txt pool.dot
+echo "examples/dot9.txt: $(wc -c <dot9.txt) bytes of text, $(wc -c <dot9.dot) bytes of parameter file"
+echo "with its long INIT1: $(wc -c <pool.txt) bytes of text, $(wc -c <pool.dot) bytes of parameter file"
+
+# Each command both writes a new output and overwrites the one before, as
+# above: the floor writes nothing, so the file system's work of freeing the
+# old file's blocks counts against the program when it overwrites.
+declare -a programs=("$PINCOMP")
+[[ -n "$beside" ]] && programs+=("$beside")
+# The floor takes its turn before every pair of commands, so that a change
+# of the machine's load within a round weighs on both sides alike.
+declare -A samples
+for ((r = 0; r < rounds; r++)); do
+  for ((p = 0; p < ${#programs[@]}; p++)); do
+    for desc in dot9 pool; do
+      for how in new over; do
+        samples[floor]+=" $(timed $runs - - ./floor)"
+        samples[$p-c-$desc-$how]+=" $(timed $runs $how out.dot "${programs[p]}" -q -c $desc.txt out.dot)"
+        samples[$p-d-$desc-$how]+=" $(timed $runs $how out.txt "${programs[p]}" -q -d $desc.dot out.txt)"
+      done
+    done
+  done
+done
+# The median of the samples kept under the key $1.
+median_of() {
+  # shellcheck disable=SC2086 # the samples are blank-separated numbers
+  median ${samples[$1]}
+}
+floor=$(median_of floor)
+printf '%-36s %8s ms\n' "floor (empty static C program)" "$(ms "$floor")"
+printf '%-22s %-28s %s\n' "ratio to the floor:" "new output" "output overwritten"
+for ((p = 0; p < ${#programs[@]}; p++)); do
+  name=pincomp
+  ((p > 0)) && name=beside
+  for desc in dot9 pool; do
+    for cmd in c d; do
+      new=$(median_of "$p-$cmd-$desc-new") over=$(median_of "$p-$cmd-$desc-over")
+      goal=""
+      [[ $desc == dot9 ]] && goal="   (goal at most 1.2)"
+      printf '%-22s %8s ms  ratio %5s   %8s ms  ratio %5s%s\n' "$name -$cmd $desc" "$(ms "$new")" \
+        "$(ratio "$new" "$floor")" "$(ms "$over")" "$(ratio "$over" "$floor")" "$goal"
+    done
+  done
+done
+if [[ -n "$beside" ]]; then
+  # Seconds that a thousand runs of the first binary save over the second.
+  saved() {
+    awk -v a="$(median_of "1-$1")" -v b="$(median_of "0-$1")" \
+      'BEGIN { printf "%.2f", (a - b) * 1000 / 1e9 }'
+  }
+  echo "what pincomp saves against the binary beside it over a thousand files:"
+  for desc in dot9 pool; do
+    for cmd in c d; do
+      printf '  -%s %-6s %6s s (new output)   %6s s (output overwritten)\n' "$cmd" "$desc" \
+        "$(saved "$cmd-$desc-new")" "$(saved "$cmd-$desc-over")"
+    done
+  done
+fi
+
+# Instructions, start-up included, on the 58 KB description. The bound is
+# 10 % over the counts of the program before its state was redesigned
+# (4.72 M for -c, 4.73 M for -d).
+if command -v valgrind >/dev/null; then
+  instructions() {
+    rm -f callgrind.out
+    valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$@" >/dev/null 2>&1 || true
+    awk '/^summary:/ { printf "%.2f M", $2 / 1e6 }' callgrind.out
+  }
+  echo "instructions (callgrind) on the 58 KB description:"
+  for ((p = 0; p < ${#programs[@]}; p++)); do
+    name=pincomp
+    ((p > 0)) && name="beside"
+    printf '  %-8s -c %s (at most 5.19 M)   -d %s (at most 5.20 M)\n' "$name" \
+      "$(instructions "${programs[p]}" -q -c pool.txt out.dot)" \
+      "$(instructions "${programs[p]}" -q -d pool.dot out.txt)"
+  done
+else
+  echo "instructions: valgrind is not installed, the callgrind counts are skipped"
+fi

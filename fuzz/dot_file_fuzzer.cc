@@ -3,15 +3,20 @@
 // (both header conversions), and command d with and without -o (the
 // decompilers of both versions). A copy keeps the file's bytes, and a file
 // that has once been converted prints the same after going to the other
-// version and back.
+// version and back. The inspector of the same bytes gives d's status, and
+// where d refuses them its first finding is d's error, found at a byte.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz_harness.h"
 #include "library/param_file_access.h"
 #include "model/dot_header.h"
 #include "model/old_layout.h"
 #include "model/param_image.h"
+#include "old_format_lines.h"
+#include "pincomp/inspect.h"
 #include "pincomp/pincomp.h"
 
 using namespace pincomp;
@@ -79,9 +84,24 @@ std::string Printed(const ParamFile& file, const char* what) {
   return text;
 }
 
+// True when the decompiled texts `first` and `second` hold the same values:
+// the same lines, but for position references, which a way through the old
+// format keeps by their value and writes in one way (`(pos_x*1)` comes back
+// as `pos_x`).
+bool SameValues(const std::string& first, const std::string& second) {
+  if (first == second) return true;
+  const std::vector<std::string> before = fuzz::DeclarationLines(first);
+  const std::vector<std::string> after = fuzz::DeclarationLines(second);
+  if (before.size() != after.size()) return false;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (fuzz::OldFormatLine(before[i]) != fuzz::OldFormatLine(after[i])) return false;
+  }
+  return true;
+}
+
 // Command r across versions, written; then, for a file that prints,
 // there and back once more: the converted file must print, and print the
-// same after the second way.
+// same values after the second way.
 void ConvertBothWays(const ParamFile& read, bool printable) {
   const int there = OtherVersion(read);
   const bool toOld = there == OLD_DOT_VERSION;
@@ -94,16 +114,39 @@ void ConvertBothWays(const ParamFile& read, bool printable) {
   if (!fuzz::Succeeded(Convert(file, read.Version()))) return;
   if (!fuzz::Succeeded(Convert(file, there))) return;
   const std::string second = Printed(file, "a file converted twice does not decompile");
-  if (second != first) {
+  if (!SameValues(first, second)) {
     fuzz::Broken(toOld ? "a file prints otherwise after a second way through the old format"
                        : "a file prints otherwise after a second way through the current format",
                  first, second);
   }
 }
 
+// The inspection of `bytes` against command d: read, converted into the
+// current layout and decompiled.
+void CheckInspection(std::string_view bytes) {
+  const Inspection inspection = Inspect(bytes, DOT_NAMES);
+  ParamFile file;
+  Diagnostic d = ReadParamFile(bytes, file, DOT_NAMES);
+  if (d.ok()) d = Convert(file, CURRENT_DOT_VERSION);
+  std::string text;
+  if (d.ok()) d = Decompile(file, &text, DOT_NAMES);
+  const std::string verdict = std::to_string(d.status) + " " + d.message;
+  if (inspection.verdict.status != d.status) {
+    fuzz::Broken("the inspector's status is not command d's", verdict,
+                 std::to_string(inspection.verdict.status));
+  }
+  if (d.ok()) return;
+  if (inspection.findings.empty()) fuzz::Broken("the inspector finds nothing", verdict, "");
+  const InspectFinding& first = inspection.findings.front();
+  const std::string found = std::to_string(first.status) + " " + first.message;
+  if (found != verdict) fuzz::Broken("the inspector's first finding is not d's", verdict, found);
+  if (first.offset < 0) fuzz::Broken("the inspector's first finding names no byte", verdict, "");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CheckInspection(fuzz::AsText(data, size));
   ParamFile read;
   if (fuzz::Succeeded(ReadParamFile(fuzz::AsText(data, size), read, DOT_NAMES))) {
     CheckCopy(read);

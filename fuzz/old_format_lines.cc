@@ -29,7 +29,7 @@ constexpr struct {
 // clang-format on
 
 // The output keywords of command d: each is followed by a blank and the
-// expression whose value it outputs. DEC carries its digit count, 1 to 9.
+// expression whose value it outputs. DEC carries its digit count.
 constexpr std::string_view OUTPUT_KEYWORDS[] = {"BYTE",    "WORD_LH", "WORD_HL",
                                                 "LONG_LH", "LONG_HL", "DEC"};
 
@@ -70,10 +70,11 @@ bool IsNameChar(char c) {
 }
 
 // True when `word` is the output keyword `keyword`, with a digit count
-// after DEC.
+// after DEC: written as '0' + the count, which a damaged file may make any
+// character; the conversion keeps it as it stands.
 bool IsKeyword(std::string_view word, std::string_view keyword) {
   if (keyword != "DEC") return word == keyword;
-  return word.size() == 4 && word.starts_with(keyword) && word[3] >= '1' && word[3] <= '9';
+  return word.size() == 4 && word.starts_with(keyword);
 }
 
 // Reads the constant that command d writes at `text[*at]` (decimal, or hex

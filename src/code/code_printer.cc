@@ -202,6 +202,7 @@ class SequencePrinter {
   // A run, which checks its own bytes, is one item, however long; returns
   // where it ends.
   size_t Run(std::span<const uint8_t> code, size_t position) {
+    inRun_ = true;
     Separate();
     const std::string_view run = expressions_.Print(code, position);
     if (expressions_.HoldsLineEnd()) {
@@ -209,8 +210,13 @@ class SequencePrinter {
     } else {
       out_.Word(run);
     }
+    inRun_ = false;
     return position;
   }
+
+  // The byte at which the item that begins at `item` was found broken: in
+  // a run the one that its printer stopped at, elsewhere the item's first.
+  size_t FailedAt(size_t item) const { return inRun_ ? expressions_.FailedAt() : item; }
 
   // Any other item, whole with its `operands`.
   void OtherItem(OpcodeClass kind, Opcode op, std::span<const uint8_t> operands) {
@@ -260,14 +266,13 @@ class SequencePrinter {
   ExprPrinter expressions_;  // shared by the runs of the sequence
   uint16_t pendingFactor_ = 1;
   bool firstItem_ = true;
+  bool inRun_ = false;  // a run is being printed
   char stringItem_[1 + 255 + 1];
 };
 
-}  // namespace
-
-size_t PrintCode(TextWriter& out, std::span<const uint8_t> code, bool wrap) {
-  SequencePrinter printer(out, wrap);
-  size_t position = 0;
+// Writes the items from `position` on through `printer` and returns the
+// position of the END; `position` is where the item being written begins.
+size_t PrintItems(SequencePrinter& printer, std::span<const uint8_t> code, size_t& position) {
   for (;;) {
     if (position >= code.size()) InvalidItem();
     const uint8_t opcode = code[position];
@@ -293,6 +298,22 @@ size_t PrintCode(TextWriter& out, std::span<const uint8_t> code, bool wrap) {
     printer.OtherItem(shape.kind, static_cast<Opcode>(opcode),
                       code.subspan(position + 1, length - 1));
     position += length;
+  }
+}
+
+}  // namespace
+
+size_t PrintCode(TextWriter& out, std::span<const uint8_t> code, bool wrap) {
+  SequencePrinter printer(out, wrap);
+  size_t position = 0;  // where the current item begins
+  try {
+    return PrintItems(printer, code, position);
+  } catch (Failure& failure) {
+    // The message stays the check's own; the byte that broke it goes with it.
+    if (failure.offset < 0) {
+      failure.offset = static_cast<long>(std::min(printer.FailedAt(position), code.size()));
+    }
+    throw;
   }
 }
 

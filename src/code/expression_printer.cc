@@ -204,7 +204,10 @@ struct ExprPrinter::Run {
     }
     if (op == Opcode::PUSH_PARAM) {
       const PaddedWord<PADDED_NAME>& name = RUN_WORDS.parameters[operand[0]];
-      if (name.size == 0) Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 3)");
+      if (name.size == 0) {
+        ++printer.failedAt_;  // the operand that names no parameter
+        Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 3)");
+      }
       Reserve(PADDED_NAME);
       std::memcpy(text + size, name.text.data(), PADDED_NAME);
       pending[depth++] = {size, Opcode::PUSH_PARAM};
@@ -309,6 +312,7 @@ std::string_view ExprPrinter::Print(std::span<const uint8_t> code, size_t& posit
   Run run(*this);
   lineEnd_ = false;
   for (size_t at = position;;) {
+    failedAt_ = at;
     if (at >= code.size()) InvalidRun();
     const InstructionShape shape = ShapeOf(code[at]);
     // A byte that is no opcode has length 0, and any item-level instruction

@@ -34,6 +34,9 @@ class ExprPrinter {
   /// True when the last text holds an LF, which only a damaged digit count
   /// of DEC puts there.
   bool HoldsLineEnd() const { return lineEnd_; }
+  /// The offset in its sequence of the byte at which the last `Print` that
+  /// failed found its run broken.
+  size_t FailedAt() const { return failedAt_; }
 
  private:
   // An operand that waits in the run: where its text begins, and the
@@ -60,6 +63,7 @@ class ExprPrinter {
   size_t capacity_ = 0;
   std::vector<Operand> pending_;
   bool lineEnd_ = false;
+  size_t failedAt_ = 0;
 };
 
 }  // namespace pincomp

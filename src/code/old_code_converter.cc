@@ -211,32 +211,40 @@ void OldCodeToNew(CodeCursor source, int implicitParam, CodeEmitter& out, PoolRe
   out.Begin(ref);
   // The factor of an old reference applies to the next reference only.
   uint32_t factor = NO_FACTOR;
-  for (;;) {
-    // The emitted bytes may move the pool, and with it the source: take
-    // the instruction out before emitting anything.
-    std::span<const uint8_t> rest = source.Rest();
-    if (rest.empty()) DamagedOldCode();
-    if (rest[0] == ByteOf(Opcode::END)) break;
-    const size_t length = InstructionLength(rest, 0);
-    if (length == 0) DamagedOldCode();
-    std::array<uint8_t, LONGEST_INSTRUCTION> bytes;
-    std::copy_n(rest.begin(), length, bytes.begin());
-    const std::span<const uint8_t> instruction(bytes.data(), length);
-    source.Advance(length);
+  size_t at = 0;  // where the instruction being converted begins
+  try {
+    for (;;) {
+      at = source.Offset();
+      // The emitted bytes may move the pool, and with it the source: take
+      // the instruction out before emitting anything.
+      std::span<const uint8_t> rest = source.Rest();
+      if (rest.empty()) DamagedOldCode();
+      if (rest[0] == ByteOf(Opcode::END)) break;
+      const size_t length = InstructionLength(rest, 0);
+      if (length == 0) DamagedOldCode();
+      std::array<uint8_t, LONGEST_INSTRUCTION> bytes;
+      std::copy_n(rest.begin(), length, bytes.begin());
+      const std::span<const uint8_t> instruction(bytes.data(), length);
+      source.Advance(length);
 
-    const InstructionInfo& info = *FindInstruction(instruction[0]);
-    if (info.kind == OpcodeClass::FACTOR) {
-      factor = instruction[1];
-    } else if (info.kind == OpcodeClass::POSITION) {
-      const PositionReference& reference = *FindReferenceByOld(info.opcode);
-      // Dn keeps its digit count ahead of the offset.
-      const size_t offsetAt = instruction.size() - OldOffsetBytes(reference);
-      EmitReference(out, implicitParam, reference, factor, instruction[1],
-                    SignedLittleEndian(instruction.subspan(offsetAt)));
-      factor = NO_FACTOR;
-    } else {
-      out.EmitInstruction(instruction);
+      const InstructionInfo& info = *FindInstruction(instruction[0]);
+      if (info.kind == OpcodeClass::FACTOR) {
+        factor = instruction[1];
+      } else if (info.kind == OpcodeClass::POSITION) {
+        const PositionReference& reference = *FindReferenceByOld(info.opcode);
+        // Dn keeps its digit count ahead of the offset.
+        const size_t offsetAt = instruction.size() - OldOffsetBytes(reference);
+        EmitReference(out, implicitParam, reference, factor, instruction[1],
+                      SignedLittleEndian(instruction.subspan(offsetAt)));
+        factor = NO_FACTOR;
+      } else {
+        out.EmitInstruction(instruction);
+      }
     }
+  } catch (Failure& failure) {
+    // The message stays the check's own; the byte that broke it goes with it.
+    if (failure.offset < 0) failure.offset = static_cast<long>(at);
+    throw;
   }
   out.End(ref);
 }

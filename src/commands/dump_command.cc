@@ -130,7 +130,8 @@ void DumpBytes(InStream& in, std::string_view inputName, TextWriter& out) {
   const auto block = std::make_unique_for_overwrite<uint8_t[]>(DUMP_BLOCK);
   const auto text = std::make_unique_for_overwrite<char[]>(TEXT_BLOCK);
   bool list_start = true;
-  for (size_t got; (got = in.Read(block.get(), DUMP_BLOCK)) > 0;) {
+  // A failed write ends the dump: nothing more is read.
+  for (size_t got; !out.Output().WriteFailed() && (got = in.Read(block.get(), DUMP_BLOCK)) > 0;) {
     PutItemsInto(out, {block.get(), got}, list_start, text.get());
     list_start = false;
   }

@@ -14,7 +14,8 @@ namespace pincomp {
 /// `out` (whose lines break with a plain line end), lines broken past
 /// column 77 and the list ended by one line end. A failed read ends the
 /// command with "Cannot read input file `%s'" with `inputName` (status 204)
-/// after that line end.
+/// after that line end. A failed write of `out` ends it too, without a
+/// further read.
 void DumpBytes(InStream& in, std::string_view inputName, TextWriter& out);
 
 /// The item that stands for `byte` in a byte list: its control-character

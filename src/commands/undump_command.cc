@@ -177,9 +177,10 @@ void UndumpLines(LineReader& in, OutStream& out) {
   // block, whose bytes could not be held until it is known to be plain.
   HeldBytes held(out);
   CodeEmitter literals(out);
-  for (;;) {
+  // A failed write ends the command: nothing more is read.
+  while (!out.WriteFailed()) {
     std::string_view line;
-    while (size_t taken = in.Input().PeekLine(&line)) {
+    while (size_t taken = out.WriteFailed() ? 0 : in.Input().PeekLine(&line)) {
       if (!held.Reserve(line.size() / 2 + 1) || !ScanPlainItems(line, held.End())) break;
       in.Input().SkipPeeked(taken);
       in.CountLine();

@@ -13,6 +13,7 @@ namespace pincomp {
 /// each content line compiled as a code sequence whose literal bytes go
 /// straight to the output. A malformed item ends the command with the
 /// compiler's message (status 3), the bytes of the items before it written.
+/// A failed write of `out` ends it without a further read.
 void UndumpLines(LineReader& in, OutStream& out);
 
 /// When every item of `line` is one that command a writes (0x and two

@@ -15,6 +15,10 @@ struct Failure {
   std::string message;             // as the program prints it after "*** "
   long line = 0;                   // the input line that the message names; 0 for none
   std::vector<std::string> notes;  // lines reported before the message, each after "*** "
+  // Where a check of a code sequence failed: the offset in the sequence of
+  // the byte that broke it (its end when the sequence ran out); -1 when the
+  // check names no byte.
+  long offset = -1;
 };
 
 /// The text that a printf-style `format` gives with its arguments.

@@ -42,6 +42,10 @@ bool IsDevice(std::string_view name, std::string* replacement) {
   return false;
 }
 
+bool HasDirectoryPart(std::string_view name) {
+  return WithoutDrive(name).size() != name.size() || LastComponent(name).size() != name.size();
+}
+
 void AddExtension(std::string& name, std::string_view extension) {
   bool dot = false;
   bool empty = true;

@@ -15,6 +15,11 @@ inline constexpr const char* DeviceNames[] = {
 /// stores the device's name as `DeviceNames` spells it in `replacement`.
 bool IsDevice(std::string_view name, std::string* replacement = nullptr);
 
+/// True if `name` has a drive prefix (c:) or a directory (sub/prn,
+/// sub\\prn): on this system such a name is a path, a device only when it
+/// stands alone.
+bool HasDirectoryPart(std::string_view name);
+
 /// Appends "." and `extension` when the last component of `name` is not
 /// empty and holds no dot.
 void AddExtension(std::string& name, std::string_view extension);

@@ -66,18 +66,29 @@ size_t InStream::Read(void* buffer, size_t count) {
 bool InStream::GetLine(std::string* line) {
   line->clear();
   bool any = false;
+  // After a NUL byte the rest of the line is only looked through for its
+  // end, so that a line of any length costs no more memory than its
+  // content before the NUL.
+  bool cut = false;
   while (begin_ < end_ || Fill()) {
     any = true;
     const unsigned char* from = block_.get() + begin_;
     const size_t available = end_ - begin_;
     const void* lf = std::memchr(from, '\n', available);
     const size_t part = lf != nullptr ? static_cast<const unsigned char*>(lf) - from : available;
-    line->append(reinterpret_cast<const char*>(from), part);
+    if (!cut) {
+      const void* nul = std::memchr(from, '\0', part);
+      cut = nul != nullptr;
+      const size_t kept = cut ? static_cast<const unsigned char*>(nul) - from : part;
+      line->append(reinterpret_cast<const char*>(from), kept);
+    }
     if (lf != nullptr) {
       begin_ += part + 1;
       // The CR of a CR LF pair, which may have come at the end of the
       // block before.
-      if (mode_ == StreamMode::TEXT && !line->empty() && line->back() == '\r') line->pop_back();
+      if (mode_ == StreamMode::TEXT && !cut && !line->empty() && line->back() == '\r') {
+        line->pop_back();
+      }
       break;
     }
     begin_ = end_;

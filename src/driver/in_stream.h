@@ -30,8 +30,9 @@ class InStream {
   /// Reads up to `count` bytes into `buffer`; returns how many came.
   size_t Read(void* buffer, size_t count);
   /// Reads the bytes up to the next LF into `line`, without the LF (and,
-  /// in text mode, without the CR of a CR LF); false when not a single byte
-  /// came.
+  /// in text mode, without the CR of a CR LF), and without a NUL byte and
+  /// everything after it; false when not a single byte came. A line that a
+  /// failed read cut short comes as far as it was read: ask `ReadFailed`.
   bool GetLine(std::string* line);
   /// A text stream's next line when it lies whole in what the stream has
   /// read ahead: its content (without the LF and a CR before it) in `line`,

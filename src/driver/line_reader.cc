@@ -21,12 +21,10 @@ bool LineReader::ReadLine() {
     scan_ = line_.c_str();
     return true;
   }
-  if (!in_.GetLine(&line_)) {
-    if (in_.ReadFailed()) Fail(STATUS_IO_ERROR, "Cannot read input file `%s'", inputName_.c_str());
-    return false;
-  }
-  const size_t nul = line_.find('\0');
-  if (nul != std::string::npos) line_.resize(nul);
+  const bool any = in_.GetLine(&line_);
+  // A line that a failed read cut short is never taken for a whole one.
+  if (in_.ReadFailed()) Fail(STATUS_IO_ERROR, "Cannot read input file `%s'", inputName_.c_str());
+  if (!any) return false;
   scan_ = line_.c_str();
   return true;
 }

@@ -46,6 +46,9 @@ OutStream::OutStream(ByteSink& sink, StreamMode mode)
       block_(std::make_unique_for_overwrite<char[]>(WRITE_BLOCK)) {}
 
 void OutStream::Hand(const void* bytes, size_t count) {
+  // After a failed write nothing more is handed over: the sink's output
+  // ends where the failure left it.
+  if (failed_) return;
   if (count > 0 && !sink_.Write(bytes, count)) failed_ = true;
 }
 
@@ -60,6 +63,7 @@ void OutStream::PutAnyByte(int byte) {
 }
 
 void OutStream::WriteAny(const void* bytes, size_t count) {
+  if (count == 0) return;  // an empty item may come without data
   const auto hand = [this](const char* block, size_t size) { Hand(block, size); };
   const char* text = static_cast<const char*>(bytes);
   if (mode_ == StreamMode::BINARY) {

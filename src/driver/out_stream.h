@@ -93,7 +93,8 @@ class OutStream {
 
   /// Hands everything written so far to the sink.
   void Flush();
-  /// True when a write to the sink failed.
+  /// True when a write to the sink failed; from then on the stream hands
+  /// nothing more to the sink, and a command that writes much stops.
   bool WriteFailed() const { return failed_; }
 
  private:

@@ -12,7 +12,7 @@
   "A dimension. pincomp checks its form and stores the text as written: it converts no " \
   "unit, `px` included, so the unit means what the driver takes it to mean. "
 
-namespace pincomp::reference {
+namespace pincomp {
 
 // clang-format off
 const DeclarationMeaning DeclarationMeanings[] = {
@@ -103,4 +103,16 @@ const char* MeaningOf(const char* name) {
   return nullptr;
 }
 
-}  // namespace pincomp::reference
+std::string ShortMeaningOf(const char* name) {
+  const char* text = MeaningOf(name);
+  if (text == nullptr) return {};
+  std::string sentence;
+  for (const char* at = text; *at != '\0'; ++at) {
+    const bool ends = *at == '.' || *at == ':' || *at == ';';
+    if (ends && (at[1] == ' ' || at[1] == '\0')) break;
+    if (*at != '`') sentence += *at;
+  }
+  return sentence;
+}
+
+}  // namespace pincomp

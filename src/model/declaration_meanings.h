@@ -1,9 +1,12 @@
 #ifndef PINCOMP_MODEL_DECLARATION_MEANINGS_H_
 #define PINCOMP_MODEL_DECLARATION_MEANINGS_H_
 
-namespace pincomp::reference {
+#include <string>
 
-/// One declaration's meaning, as the language reference states it.
+namespace pincomp {
+
+/// One declaration's meaning, as the language reference states it and the
+/// inspector of a parameter file shows it beside each field.
 struct DeclarationMeaning {
   const char* name;  // null in the row that ends the table
   const char* text;  // Markdown, one paragraph
@@ -15,6 +18,11 @@ extern const DeclarationMeaning DeclarationMeanings[];
 /// The meaning text of the declaration `name`, or null when it has none.
 const char* MeaningOf(const char* name);
 
-}  // namespace pincomp::reference
+/// The first clause of the meaning of `name`: up to the first full stop,
+/// colon or semicolon that a blank or the end follows, without it and
+/// without the Markdown code marks; empty when it has no meaning.
+std::string ShortMeaningOf(const char* name);
+
+}  // namespace pincomp
 
 #endif  // PINCOMP_MODEL_DECLARATION_MEANINGS_H_

@@ -4,8 +4,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "code/code_printer.h"
+#include "driver/byte_port.h"
 #include "driver/diagnostics.h"
 #include "driver/file_names.h"
 #include "driver/format.h"
@@ -88,21 +90,23 @@ bool IsNumberKind(DeclKind kind) {
 // The values of one image, written as declaration lines.
 class DeclarationWriter {
  public:
-  DeclarationWriter(const ValueSource& source, const ParamImage& image, TextWriter& out)
-      : source_(source), image_(image), out_(out) {}
+  DeclarationWriter(const ValueSource& source, const ParamImage& image, TextWriter& out,
+                    bool every = false)
+      : source_(source), image_(image), out_(out), every_(every) {}
 
   void Write(std::string_view name);
+  void WriteValue(const DeclEntry* row);
 
  private:
   bool Has(const DeclEntry& row) const { return source_.has(image_, row); }
   uint32_t Number(const DeclEntry& row) const { return source_.number(image_, row); }
   bool MayLeaveOut(const DeclEntry& row) const;
   bool LeavesOut(const DeclEntry* row) const;
-  void WriteValue(const DeclEntry* row);
 
   const ValueSource& source_;
   const ParamImage& image_;
   TextWriter& out_;
+  bool every_;  // no value is left out
 };
 
 // An optional number that holds its default may be left out of its line.
@@ -118,7 +122,7 @@ bool DeclarationWriter::MayLeaveOut(const DeclEntry& row) const {
 // out too: the compiler reads the values of a line in order, so a gap would
 // hand a later value to the row of the missing one.
 bool DeclarationWriter::LeavesOut(const DeclEntry* row) const {
-  if (!MayLeaveOut(*row)) return false;
+  if (every_ || !MayLeaveOut(*row)) return false;
   for (const DeclEntry* later = row + 1; later->name != nullptr && IsContinuation(*later);
        ++later) {
     if (Has(*later) && !MayLeaveOut(*later)) return false;
@@ -186,6 +190,18 @@ void WriteParamText(const ParamImage& image, TextWriter& out, std::string_view n
 
 void WriteOldParamText(const ParamImage& image, TextWriter& out, std::string_view name) {
   DeclarationWriter(OLD_IMAGE, image, out).Write(name);
+}
+
+std::string DeclarationValueText(const ParamImage& image, const DeclEntry& row) {
+  ValueSource source = image.version == OLD_DOT_VERSION ? OLD_IMAGE : CURRENT_IMAGE;
+  source.wrap = false;
+  MemorySink sink;
+  {
+    OutStream stream(sink, StreamMode::BINARY);
+    TextWriter text(stream, LineBreak::PLAIN);
+    DeclarationWriter(source, image, text, true).WriteValue(&row);
+  }
+  return std::move(sink.bytes);
 }
 
 }  // namespace pincomp

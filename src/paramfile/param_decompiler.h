@@ -1,9 +1,11 @@
 #ifndef PINCOMP_PARAMFILE_PARAM_DECOMPILER_H_
 #define PINCOMP_PARAMFILE_PARAM_DECOMPILER_H_
 
+#include <string>
 #include <string_view>
 
 #include "driver/text_writer.h"
+#include "model/decl_table.h"
 #include "model/param_image.h"
 
 namespace pincomp {
@@ -20,6 +22,12 @@ void WriteParamText(const ParamImage& image, TextWriter& out, std::string_view n
 /// with "*" comment lines and one unbroken line per declaration that the
 /// old layout holds.
 void WriteOldParamText(const ParamImage& image, TextWriter& out, std::string_view name);
+
+/// The value of `row` in `image` (of either layout) as the decompiler
+/// writes it after `NAME=` or after the blank before it: a code sequence
+/// unbroken, and a number also where the decompiler would leave it out. A
+/// damaged value fails as the decompiler fails on it.
+std::string DeclarationValueText(const ParamImage& image, const DeclEntry& row);
 
 }  // namespace pincomp
 

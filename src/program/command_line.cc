@@ -70,8 +70,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv,
   } else {
     throw UsageError{};
   }
+  line.inputPath = line.inputName;
+  line.outputPath = line.outputName;
   if (command.dotOutput) AddDefaultExtension(line.outputName, "dot");
   if (command.dotInput) AddDefaultExtension(line.inputName, "dot");
+  if (!IsDevice(line.inputPath) || !HasDirectoryPart(line.inputPath)) {
+    line.inputPath = line.inputName;
+  }
+  if (!IsDevice(line.outputPath) || !HasDirectoryPart(line.outputPath)) {
+    line.outputPath = line.outputName;
+  }
   if (line.inputName == line.outputName) throw UsageError{};
   // A command that opens its output before it reads its input would destroy
   // an input that is the output under another name.

@@ -32,6 +32,11 @@ struct CommandLine {
   bool quiet = false;      // -q: no logo
   std::string inputName;   // kept whole, of any length
   std::string outputName;
+  // What each name opens: the name itself, or, where the name rules made a
+  // device's name of a path with a directory (sub/prn is PRN), that path
+  // as it was given, since such a path names no device here.
+  std::string inputPath;
+  std::string outputPath;
 };
 
 /// The answer to every fault of the command line: the logo and the usage

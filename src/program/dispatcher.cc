@@ -1,15 +1,23 @@
 #include "program/dispatcher.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <string>
 
+#include "driver/file_names.h"
+#include "pincomp/inspect.h"
 #include "pincomp/pincomp.h"
 #include "program/command_table.h"
 #include "program/files.h"
+#include "program/inspect_listing.h"
 
 namespace pincomp {
 namespace {
@@ -18,12 +26,37 @@ constexpr int STATUS_USAGE = 1;
 constexpr int STATUS_IO_ERROR = 204;
 constexpr int STATUS_INTERNAL = 254;
 
+// `text` as a terminal is to show it: every control character (below 32,
+// and DEL) as ^ and a letter (^[, ^?), so that no byte of an input or a
+// file name in a message can steer the terminal. The messages' own texts
+// hold none.
+std::string Visible(const std::string& text) {
+  constexpr unsigned char DEL = 127;
+  std::string shown;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < ' ' || byte == DEL) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 // Writes `diagnostic` to standard error as the program reports an error:
 // its notes, then its message, each after "*** "; returns its status.
+// To a file or a pipe every byte goes as it is; a terminal is shown its
+// control characters in a visible form.
 int Report(const Diagnostic& diagnostic) {
   if (diagnostic.ok()) return 0;
-  for (const std::string& note : diagnostic.notes) std::fprintf(stderr, "*** %s\n", note.c_str());
-  std::fprintf(stderr, "*** %s\n", diagnostic.message.c_str());
+  const bool terminal = isatty(STDERR_FILENO) != 0;
+  const auto put = [terminal](const std::string& line) {
+    std::fprintf(stderr, "*** %s\n", terminal ? Visible(line).c_str() : line.c_str());
+  };
+  for (const std::string& note : diagnostic.notes) put(note);
+  put(diagnostic.message);
   return diagnostic.status;
 }
 
@@ -40,16 +73,24 @@ Names NamesOf(const CommandLine& line) {
   return {line.inputName, line.outputName};
 }
 
+Diagnostic CannotWrite(const CommandLine& line) {
+  return Error(STATUS_IO_ERROR, "Cannot write to output file `" + line.outputName + "'");
+}
+
 // Finishes the output of a command that ended as `result` says: closes it,
-// reports a failed write (after which a parameter file is removed) and
-// returns the exit status.
+// reports a failed write and returns the exit status. The output takes the
+// place of its name on success, and, with what was written, after an error
+// of a command that keeps its partial output (a text or a byte list); a
+// parameter file takes it only whole, so after an error the previous file
+// stays.
 int Finish(OutputFile& output, const CommandLine& line, Diagnostic result) {
-  const bool closed = output.Close();
-  if (result.ok() && !closed) {
-    result = Error(STATUS_IO_ERROR, "Cannot write to output file `" + line.outputName + "'");
+  if (!output.Close() && result.ok()) result = CannotWrite(line);
+  if (result.ok() || !line.command->dotOutput) {
+    if (!output.Commit() && result.ok()) result = CannotWrite(line);
+  } else {
+    // Only a failed write ends the writing of a parameter file this way.
+    output.Discard(result.status == STATUS_IO_ERROR);
   }
-  // Only a failed write ends the writing of a parameter file this way.
-  if (result.status == STATUS_IO_ERROR) output.RemovePartial();
   return Report(result);
 }
 
@@ -63,11 +104,99 @@ Diagnostic ReadConverted(const CommandLine& line, ParamFile& file) {
   return result;
 }
 
+// Opens each standard stream that the program was started without on the
+// null device, so that no file that the program opens takes its place and
+// receives what is meant for that stream.
+void OpenStandardStreams() {
+  for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+    if (fcntl(stream, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor is the closed stream's own.
+    const int opened = open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != stream) close(opened);
+  }
+}
+
 // The usage text, after the logo, on standard error.
 int Usage() {
   std::fputs(LOGO, stderr);
   std::fputs(USAGE_TEXT, stderr);
   return STATUS_USAGE;
+}
+
+// The parameter file that `given` names as command d names its input
+// (standard input for "-"), read whole into `bytes`; its name as messages
+// give it in `name`. A file that cannot be opened is d's error.
+Diagnostic OpenParamFile(const std::string& given, std::string* name, InputFile& input) {
+  CommandLine line;
+  for (const CommandRow& row : CommandTable) {
+    if (row.letter == 'd') line.command = &row;
+  }
+  line.inputName = given;
+  if (given == "-") {
+    input.UseStandardInput();
+  } else {
+    AddDefaultExtension(line.inputName, "dot");
+    if (!input.Open(line)) return CannotOpen("input", line.inputName);
+  }
+  *name = line.inputName;
+  return {};
+}
+
+// Writes `text` to standard output; false when it could not be written.
+bool PutOutput(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+}
+
+// pincomp --inspect FILE [--json]: the file listed on standard output;
+// d's message for a file that it refuses goes to standard error. The
+// status is d's.
+int RunInspect(const std::string& given, bool json) {
+  InputFile input;
+  std::string name;
+  if (Diagnostic opened = OpenParamFile(given, &name, input); !opened.ok()) return Report(opened);
+  const Inspection inspection = Inspect(input, {name, "-"});
+  if (!PutOutput(json ? InspectJson(inspection, name) : InspectText(inspection, name))) {
+    return Report(Error(STATUS_IO_ERROR, "Cannot write to output file `-'"));
+  }
+  return Report(inspection.verdict);
+}
+
+// pincomp --diff A B [--json]: as cmp and diff end, 0 for files that hold
+// the same values, 1 for files that differ, 2 for trouble, with the
+// message that command d gives for it on standard error.
+int RunDiff(const std::string& givenA, const std::string& givenB, bool json) {
+  constexpr int STATUS_TROUBLE = 2;
+  std::string names[2];
+  std::string bytes[2];
+  const std::string* given[2] = {&givenA, &givenB};
+  for (int side = 0; side < 2; ++side) {
+    InputFile input;
+    if (Diagnostic opened = OpenParamFile(*given[side], &names[side], input); !opened.ok()) {
+      Report(opened);
+      return STATUS_TROUBLE;
+    }
+    for (char block[4096];;) {
+      const long got = input.Read(block, sizeof block);
+      if (got == 0) break;
+      if (got < 0) {
+        Report(Error(STATUS_IO_ERROR, "Cannot read input file `" + names[side] + "'"));
+        return STATUS_TROUBLE;
+      }
+      bytes[side].append(block, static_cast<size_t>(got));
+    }
+  }
+  const Comparison comparison = Compare(bytes[0], bytes[1], {names[0], "-"}, {names[1], "-"});
+  if (!comparison.trouble.ok()) {
+    Report(comparison.trouble);
+    return STATUS_TROUBLE;
+  }
+  if (!PutOutput(json ? DiffJson(comparison, names[0], names[1])
+                      : DiffText(comparison, names[0], names[1]))) {
+    Report(Error(STATUS_IO_ERROR, "Cannot write to output file `-'"));
+    return STATUS_TROUBLE;
+  }
+  return Differs(comparison) ? 1 : 0;
 }
 
 }  // namespace
@@ -126,6 +255,10 @@ int RunTest(const CommandLine& line) {
 }
 
 int RunProgram(int argc, const char* const* argv) {
+  OpenStandardStreams();
+  // A write past the file-size limit fails and is reported, as on a full
+  // disk, instead of ending the process without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The national case map follows the user's character type; nothing else
   // in the program depends on the locale.
   std::setlocale(LC_CTYPE, "");
@@ -138,7 +271,12 @@ int RunProgram(int argc, const char* const* argv) {
     std::printf("pincomp %s\n", LibraryVersion());
     return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : STATUS_IO_ERROR;
   }
+  // So are --inspect FILE and --diff A B, each with --json after it.
+  const bool json = (argc == 4 || argc == 5) && std::strcmp(argv[argc - 1], "--json") == 0;
+  const int words = argc - (json ? 1 : 0);
   try {
+    if (words == 3 && std::strcmp(argv[1], "--inspect") == 0) return RunInspect(argv[2], json);
+    if (words == 4 && std::strcmp(argv[1], "--diff") == 0) return RunDiff(argv[2], argv[3], json);
     const CommandLine line = ParseCommandLine(argc, argv, CommandTable);
     if (!line.quiet) {
       std::fputs(LOGO, stderr);

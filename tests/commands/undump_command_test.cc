@@ -175,8 +175,9 @@ TEST(UndumpCommandTest, AFailedReadKeepsTheBytesOfEarlierLines) {
     ProgramExit exit = testing::ExpectExit([&] { UndumpLines(lines, output.stream); });
     EXPECT_EQ(exit.status, 204);
     EXPECT_EQ(exit.text, "*** Cannot read input file `in'\n");
-    // The last line came whole before the failure.
-    EXPECT_EQ(output.Bytes(), "AB\nC");
+    // The last line has no end before the failure, so nothing of it is
+    // taken: the failed read may have cut it.
+    EXPECT_EQ(output.Bytes(), "AB\n");
   }
 }
 

@@ -35,6 +35,18 @@ TEST(FileNamesTest, IsDevice) {
   }
 }
 
+// A device name with a directory or a drive names a path here.
+TEST(FileNamesTest, HasDirectoryPart) {
+  struct {
+    const char* name;
+    bool part;
+  } cases[] = {
+      {"prn", false},     {"nul:", false}, {"Prn.", false}, {"", false},     {"sub/prn", true},
+      {"sub\\prn", true}, {"c:nul", true}, {"/nul", true},  {"./con", true}, {"x:", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasDirectoryPart(c.name), c.part) << c.name;
+}
+
 TEST(FileNamesTest, Extensions) {
   struct {
     const char* name;

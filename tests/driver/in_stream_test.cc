@@ -195,5 +195,27 @@ TEST(InStreamTest, TellsAFailedReadFromTheEndOfTheData) {
   }
 }
 
+// The content of a line ends at its first NUL byte; what follows it is
+// only looked through for the line's end, in pieces of any size, and never
+// kept, so a line of NUL bytes costs no more than an empty one.
+TEST(InStreamTest, GetLineKeepsNothingAfterANul) {
+  using namespace std::string_literals;
+  const std::string bytes = "ab\0cd\r\n"s + std::string(200000, '\0') + "\n"s + "x\r\0\r\n"s +
+                            "\0"s + std::string(70000, 'y') + "\r\nlast"s;
+  for (size_t piece : {size_t{1}, size_t{7}, size_t{65536}, std::string::npos}) {
+    SCOPED_TRACE(piece);
+    PieceSource source(bytes, piece);
+    InStream stream(source, StreamMode::TEXT);
+    std::vector<std::string> lines;
+    size_t most = 0;
+    for (std::string line; stream.GetLine(&line);) {
+      lines.push_back(line);
+      most = std::max(most, line.capacity());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"ab", "", "x\r", "", "last"}));
+    EXPECT_LT(most, size_t{1000});
+  }
+}
+
 }  // namespace
 }  // namespace pincomp

@@ -259,5 +259,32 @@ TEST(CommandLineTest, HelpAndVersionAloneAnswerOnStandardOutput) {
   });
 }
 
+// --inspect FILE, with --json after it, is the one other form outside the
+// usage rules; every other arrangement of its words is a fault.
+TEST(CommandLineTest, InspectTakesOneFileAndAnOptionalJson) {
+  const std::string usage = UsageOutput();
+  RunCases({
+      {.label = "--inspect alone", .args = {"--inspect"}, .status = 1, .standardError = usage},
+      {.label = "--inspect with two files",
+       .args = {"--inspect", "a", "b"},
+       .status = 1,
+       .standardError = usage},
+      {.label = "--json before the file",
+       .args = {"--inspect", "--json", "a"},
+       .status = 1,
+       .standardError = usage},
+      {.label = "--json alone", .args = {"--json"}, .status = 1, .standardError = usage},
+      {.label = "a word after --json",
+       .args = {"--inspect", "a", "--json", "x"},
+       .status = 1,
+       .standardError = usage},
+      {.label = "after -q", .args = {"-q", "--inspect", "a"}, .status = 1, .standardError = usage},
+      {.label = "a missing file gets d's extension",
+       .args = {"--inspect", "missing"},
+       .status = 1,
+       .standardError = "*** Cannot open input file `missing.dot'\n"},
+  });
+}
+
 }  // namespace
 }  // namespace pincomp::e2e

@@ -1,11 +1,17 @@
 #include "e2e/e2e_harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -55,8 +61,80 @@ std::string ReadFileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+namespace {
+
+constexpr uid_t NOBODY = 65534;
+
+// The size of the reads of the program's input streams, which no other read
+// of the process (the loader's, a sanitizer's) has.
+constexpr unsigned long STREAM_BLOCK = 65536;
+
+// Sets the process up as `process` says, in the child before it runs the
+// binary; false when that failed.
+bool SetUp(const Process& process) {
+  for (int stream : process.closedStreams) close(stream);
+  if (process.fileSizeLimit > 0) {
+    const struct rlimit limit = {static_cast<rlim_t>(process.fileSizeLimit),
+                                 static_cast<rlim_t>(process.fileSizeLimit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  }
+  if (process.addressSpaceLimit > 0) {
+    const struct rlimit limit = {static_cast<rlim_t>(process.addressSpaceLimit),
+                                 static_cast<rlim_t>(process.addressSpaceLimit)};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
+  }
+  if (process.otherUser && geteuid() == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0) return false;
+  }
+  return true;
+}
+
+// Follows the traced `child` to its end, failing its `failedRead`th read of
+// a stream block with EIO; returns its wait status.
+int TraceReads(pid_t child, int failedRead) {
+  int status = 0;
+  waitpid(child, &status, 0);  // stopped before it runs the binary
+  if (!WIFSTOPPED(status)) return status;
+  ptrace(PTRACE_SETOPTIONS, child, nullptr,
+         PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACEEXEC);
+  int reads = 0;
+  bool entering = true;
+  bool failing = false;
+  int signal = 0;
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, child, nullptr, signal);
+    signal = 0;
+    if (waitpid(child, &status, 0) < 0 || !WIFSTOPPED(status)) return status;
+    const int stop = WSTOPSIG(status);
+    if (stop != (SIGTRAP | 0x80)) {
+      // The stop at the start of the binary is the tracer's own; every
+      // other signal goes on to the program.
+      if (stop != SIGTRAP) signal = stop;
+      continue;
+    }
+#if defined(__x86_64__)
+    struct user_regs_struct regs;
+    ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+    if (entering && regs.orig_rax == SYS_read && regs.rdx == STREAM_BLOCK &&
+        ++reads == failedRead) {
+      regs.orig_rax = static_cast<unsigned long long>(-1);  // no system call is made
+      ptrace(PTRACE_SETREGS, child, nullptr, &regs);
+      failing = true;
+    } else if (!entering && failing) {
+      regs.rax = static_cast<unsigned long long>(-EIO);
+      ptrace(PTRACE_SETREGS, child, nullptr, &regs);
+      failing = false;
+    }
+#endif
+    entering = !entering;
+  }
+}
+
+}  // namespace
+
 RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
-                     const std::string& input, const std::string& inputFile, long fileSizeLimit) {
+                     const std::string& input, const std::string& inputFile,
+                     const Process& process) {
   std::string in_path = dir.path() + "/../" + fs::path(dir.path()).filename().string() + ".stdin";
   std::string out_path = in_path + ".out";
   std::string err_path = in_path + ".err";
@@ -72,23 +150,32 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
   if (child == 0) {
     std::string source = inputFile.empty() ? in_path : dir.path() + "/" + inputFile;
     int in = open(source.c_str(), O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    if (fileSizeLimit > 0) {
-      const struct rlimit limit = {static_cast<rlim_t>(fileSizeLimit),
-                                   static_cast<rlim_t>(fileSizeLimit)};
-      signal(SIGXFSZ, SIG_IGN);
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    for (int fd : {in, out, err}) close(fd);
+    if (!SetUp(process)) _exit(127);
+    if (process.failedRead > 0) {
+      // A sanitizer's leak check cannot run in a traced process.
+      const char* options = std::getenv("ASAN_OPTIONS");
+      const std::string asan =
+          (options != nullptr ? std::string(options) + ":" : "") + "detect_leaks=0";
+      setenv("ASAN_OPTIONS", asan.c_str(), 1);
+      if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(127);
+      raise(SIGSTOP);
     }
     execv(argv[0], argv.data());
     _exit(127);
   }
   int wait_status = 0;
-  waitpid(child, &wait_status, 0);
+  if (process.failedRead > 0) {
+    wait_status = TraceReads(child, process.failedRead);
+  } else {
+    waitpid(child, &wait_status, 0);
+  }
   RunResult result;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   result.standardOutput = ReadFileBytes(out_path);
@@ -100,12 +187,15 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
 #ifdef PINCOMP_LSP_BINARY
 namespace {
 
-// A run of command c on the one description desc.txt that ends as the
-// compile itself ends: with success, or with status 3 and its messages.
+// A run of command c on the one description desc.txt, in a process of no
+// limits, that ends as the compile itself ends: with success, or with
+// status 3 and its messages.
 bool IsPlainCompile(const Case& c) {
+  const Process& process = c.process;
   return c.args == std::vector<std::string>{"-q", "-c", "desc.txt"} && c.files.size() == 1 &&
-         c.files[0].name == "desc.txt" && c.links.empty() && c.fileSizeLimit == 0 &&
-         (c.status == 0 || c.status == 3);
+         c.files[0].name == "desc.txt" && c.links.empty() && process.fileSizeLimit == 0 &&
+         process.addressSpaceLimit == 0 && process.closedStreams.empty() &&
+         process.failedRead == 0 && !process.otherUser && (c.status == 0 || c.status == 3);
 }
 
 // The language server reports on the description what c reported: each
@@ -133,13 +223,55 @@ void ExpectServerAgrees(const std::string& description, const RunResult& result)
 }  // namespace
 #endif
 
+pid_t StartPincomp(const TempDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> words = {PINCOMP_BINARY};
+  for (const std::string& arg : args) words.push_back(WithDir(dir, arg));
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
+    for (int stream = 0; stream < 3; ++stream) dup2(null, stream);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+bool CanFailReads() {
+#if defined(__x86_64__)
+  const pid_t child = fork();
+  if (child == 0) _exit(ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#else
+  return false;
+#endif
+}
+
+bool RunningAsRoot() {
+  return geteuid() == 0;
+}
+
+std::vector<std::string> ListDir(const TempDir& dir, const std::string& sub) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(dir.path()) / sub)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void RunCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     for (const FileBytes& file : c.files) dir.Write(file.name, file.bytes);
     for (const FileBytes& link : c.links) dir.Link(link.name, link.bytes);
-    RunResult result = RunPincomp(dir, c.args, c.standardInput, c.inputFile, c.fileSizeLimit);
+    RunResult result = RunPincomp(dir, c.args, c.standardInput, c.inputFile, c.process);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.standardOutput, WithDir(dir, c.standardOutput));
     EXPECT_EQ(result.standardError, WithDir(dir, c.standardError));

@@ -1,6 +1,8 @@
 #ifndef PINCOMP_TESTS_E2E_E2E_HARNESS_H_
 #define PINCOMP_TESTS_E2E_E2E_HARNESS_H_
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,15 @@ struct FileAfter {
   std::optional<std::string> bytes;
 };
 
+/// How the binary's process is set up, besides its arguments and input.
+struct Process {
+  long fileSizeLimit = 0;               // RLIMIT_FSIZE in bytes; 0 for no limit
+  long addressSpaceLimit = 0;           // RLIMIT_AS in bytes; 0 for no limit
+  std::vector<int> closedStreams = {};  // standard streams closed when it starts
+  int failedRead = 0;      // the nth read of a stream's block fails with EIO; 0 for none
+  bool otherUser = false;  // runs as the user nobody when the tests run as root
+};
+
 /// One run of the real binary in a fresh temporary directory. In `args` and
 /// in the expected output, "@DIR@" stands for the directory's absolute path.
 struct Case {
@@ -32,7 +43,7 @@ struct Case {
   std::string standardError = {};
   std::vector<FileAfter> filesAfter = {};
   std::string inputFile = {};  // a file of the directory as standard input
-  long fileSizeLimit = 0;      // the most bytes a file may grow to in the run; 0 for no limit
+  Process process = {};
 };
 
 struct RunResult {
@@ -58,12 +69,27 @@ class TempDir {
 };
 
 /// Runs the binary with `args` in `dir`, standard input from `input`, or
-/// from the directory's file `inputFile` when one is named. With a
-/// `fileSizeLimit`, a write that would make a file longer fails (as on a
-/// full disk) instead of ending the run with a signal.
+/// from the directory's file `inputFile` when one is named, in a process
+/// set up as `process` says. The program itself must make a write past a
+/// `fileSizeLimit` fail (as on a full disk): the signal of such a write is
+/// left at its default, which ends the run (status -1).
 RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
                      const std::string& input = {}, const std::string& inputFile = {},
-                     long fileSizeLimit = 0);
+                     const Process& process = {});
+
+/// Starts the binary with `args` in `dir`, its standard streams on the null
+/// device, and returns its process id without waiting for it.
+pid_t StartPincomp(const TempDir& dir, const std::vector<std::string>& args);
+
+/// True when a run can be given a failed read (`Process::failedRead`): the
+/// process is traced, and this system (x86-64, tracing allowed) lets it.
+bool CanFailReads();
+
+/// True when the tests run as root.
+bool RunningAsRoot();
+
+/// The names in `dir`'s directory `sub` ("" for itself), sorted.
+std::vector<std::string> ListDir(const TempDir& dir, const std::string& sub = {});
 
 /// Runs each case in its own directory and checks status, both output
 /// streams and the files afterwards byte for byte.

@@ -1,7 +1,8 @@
 // Compiles a description that the old format holds, converts it to the old
-// format and back, and decompiles it, through the installed library; then
+// format and back, decompiles and inspects it, through the installed library; then
 // shows that an error comes back with its message and line. Prints what it found; exits 1 on
 // anything unexpected.
+#include <pincomp/inspect.h>
 #include <pincomp/pincomp.h>
 
 #include <fstream>
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
   if (!pincomp::Convert(dot, 3).ok() || dot.Version() != 3) return 1;
   std::string description;
   if (!pincomp::Decompile(dot, &description, {"in.dot", "back.txt"}).ok()) return 1;
+
+  const pincomp::Inspection inspection = pincomp::Inspect(bytes);
+  if (inspection.version != 3 || !inspection.verdict.ok() || inspection.fields.empty()) return 1;
 
   pincomp::ParamFile broken;
   result = pincomp::Compile("ENV_NAME=X\nINIT1=ESC FOO\n", broken);

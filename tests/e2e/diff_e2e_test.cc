@@ -1,0 +1,181 @@
+// pincomp --diff from outside: two files compared field by field through
+// their values, with the status of cmp and diff.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+
+namespace pincomp::e2e {
+namespace {
+
+std::string Example(const std::string& name) {
+  return ReadFileBytes(std::string(PINCOMP_EXAMPLES_DIR) + "/" + name);
+}
+
+// `text` with the line that begins with `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  text.replace(at, text.find('\n', at) - at, to);
+  return text;
+}
+
+// Compiles the description `text` in `dir` into `file`, with -o for the
+// old layout.
+void CompileText(const TempDir& dir, const std::string& text, const std::string& file,
+                 bool old = false) {
+  dir.Write(file + ".txt", text);
+  std::vector<std::string> args = {"-q", "-c"};
+  if (old) args.push_back("-o");
+  args.insert(args.end(), {file + ".txt", file});
+  ASSERT_EQ(RunPincomp(dir, args).status, 0) << file;
+}
+
+struct Diffed {
+  int status;
+  nlohmann::json document;
+  std::string text;
+};
+
+Diffed Diff(const TempDir& dir, const std::string& a, const std::string& b) {
+  const RunResult json = RunPincomp(dir, {"--diff", a, b, "--json"});
+  const RunResult text = RunPincomp(dir, {"--diff", a, b});
+  EXPECT_EQ(json.status, text.status);
+  EXPECT_EQ(json.standardError, "");
+  return {json.status, nlohmann::json::parse(json.standardOutput), text.standardOutput};
+}
+
+std::vector<std::string> FieldsOf(const nlohmann::json& list) {
+  std::vector<std::string> fields;
+  for (const auto& difference : list) fields.push_back(difference["field"]);
+  return fields;
+}
+
+TEST(DiffTest, AFileAgainstItselfIsEmpty) {
+  TempDir dir;
+  CompileText(dir, Example("dot9.txt"), "a");
+  CompileText(dir, Example("dot24.txt"), "old", true);
+  for (const char* file : {"a", "old"}) {
+    const Diffed diffed = Diff(dir, file, file);
+    EXPECT_EQ(diffed.status, 0);
+    EXPECT_EQ(diffed.document["format"], "pincomp-diff/1");
+    EXPECT_TRUE(diffed.document["differences"].empty());
+    EXPECT_TRUE(diffed.document["moved"].empty());
+    EXPECT_TRUE(diffed.document["layout_only"].empty());
+    EXPECT_NE(diffed.text.find("\ndifferences\n  none\n"), std::string::npos);
+  }
+}
+
+// A longer INIT1 moves every later entry of the pool, yet it is the one
+// difference; swapping the files swaps the sides of each difference.
+TEST(DiffTest, OneChangedDeclarationIsOneDifferenceWhateverMoves) {
+  TempDir dir;
+  const std::string text = Example("dot9.txt");
+  CompileText(dir, text, "a");
+  CompileText(dir, Replaced(text, "INIT1=", "INIT1=ESC '@ ESC '@ ESC '@"), "b");
+  const Diffed ab = Diff(dir, "a", "b");
+  EXPECT_EQ(ab.status, 1);
+  ASSERT_EQ(FieldsOf(ab.document["differences"]), std::vector<std::string>{"INIT1"});
+  EXPECT_TRUE(ab.document["moved"].empty());
+  const auto& difference = ab.document["differences"][0];
+  EXPECT_EQ(difference["a"]["value"], "ESC '@");
+  EXPECT_EQ(difference["b"]["value"], "ESC '@ ESC '@ ESC '@");
+  EXPECT_EQ(difference["a"]["offset"], 0x78);
+  EXPECT_EQ(difference["b"]["offset"], 0x78);
+  EXPECT_NE(ab.text.find("  INIT1               a  0x0078  ESC '@\n"
+                         "                      b  0x0078  ESC '@ ESC '@ ESC '@\n"),
+            std::string::npos)
+      << ab.text;
+
+  CompileText(dir, Replaced(Replaced(text, "MAX_LF=", "MAX_LF=80"), "COMMENT=", "COMMENT=x"), "c");
+  const Diffed ac = Diff(dir, "a", "c");
+  const Diffed ca = Diff(dir, "c", "a");
+  EXPECT_EQ(FieldsOf(ac.document["differences"]), (std::vector<std::string>{"MAX_LF", "COMMENT"}));
+  ASSERT_EQ(ac.document["differences"].size(), ca.document["differences"].size());
+  for (size_t i = 0; i < ac.document["differences"].size(); ++i) {
+    EXPECT_EQ(ac.document["differences"][i]["a"], ca.document["differences"][i]["b"]);
+    EXPECT_EQ(ac.document["differences"][i]["b"], ca.document["differences"][i]["a"]);
+  }
+}
+
+// A file and its conversion into the old layout hold the same values: what
+// differs is only what the old layout has no place for.
+TEST(DiffTest, AFileAndItsOldConversionDifferInLayoutOnly) {
+  TempDir dir;
+  CompileText(dir, Example("dot24.txt"), "new");
+  ASSERT_EQ(RunPincomp(dir, {"-q", "-r", "-o", "new", "old"}).status, 0);
+  for (const auto& [a, b] : {std::pair{"new", "old"}, std::pair{"old", "new"}}) {
+    const Diffed diffed = Diff(dir, a, b);
+    EXPECT_EQ(diffed.status, 0);
+    EXPECT_TRUE(diffed.document["differences"].empty()) << diffed.text;
+    EXPECT_TRUE(diffed.document["moved"].empty());
+    EXPECT_EQ(
+        FieldsOf(diffed.document["layout_only"]),
+        (std::vector<std::string>{"VMU", "DOUBLE_SIDED_LONG", "DOUBLE_SIDED_SHORT", "POS_Y"}));
+    for (const auto& difference : diffed.document["layout_only"]) {
+      const auto& old = std::string(a) == "old" ? difference["a"] : difference["b"];
+      EXPECT_TRUE(old["offset"].is_null()) << difference.dump();
+    }
+  }
+}
+
+// The compiler puts the empty VF_PATH of a description without it at the
+// end of the pool; decompiled and compiled again, it stands among the
+// others. Every later byte differs, and the one difference is VF_PATH.
+TEST(DiffTest, ARecompiledFileWithoutVfPathDiffersInVfPathAlone) {
+  TempDir dir;
+  CompileText(dir, Example("dot9.txt"), "a");
+  ASSERT_EQ(RunPincomp(dir, {"-q", "-d", "a.dot", "back.txt"}).status, 0);
+  ASSERT_EQ(RunPincomp(dir, {"-q", "-c", "back.txt", "back"}).status, 0);
+  ASSERT_NE(*dir.Read("a.dot"), *dir.Read("back.dot"));
+  const Diffed diffed = Diff(dir, "a", "back");
+  EXPECT_EQ(diffed.status, 1);
+  EXPECT_TRUE(diffed.document["differences"].empty());
+  EXPECT_EQ(FieldsOf(diffed.document["moved"]), std::vector<std::string>{"VF_PATH"});
+  EXPECT_NE(diffed.document["moved"][0]["a"]["offset"], diffed.document["moved"][0]["b"]["offset"]);
+}
+
+// Trouble is status 2 with command d's message; a fault of the command
+// line is one as ever.
+TEST(DiffTest, TroubleIsStatusTwoWithDsMessage) {
+  const std::string dot = [] {
+    TempDir dir;
+    CompileText(dir, Example("dot9.txt"), "a");
+    return *dir.Read("a.dot");
+  }();
+  std::string damaged = dot;
+  damaged[12] = 5;  // TYPE
+  const std::string usage = UsageOutput();
+  RunCases({
+      {.label = "a damaged file",
+       .args = {"--diff", "a", "b"},
+       .files = {{"a.dot", dot}, {"b.dot", damaged}},
+       .status = 2,
+       .standardError = "*** Invalid DOT file (case 2)\n"},
+      {.label = "a cut file",
+       .args = {"--diff", "a", "b", "--json"},
+       .files = {{"a.dot", dot.substr(0, 100)}, {"b.dot", dot}},
+       .status = 2,
+       .standardError = "*** Cannot read input file `a.dot'\n"},
+      {.label = "a missing file",
+       .args = {"--diff", "a", "missing"},
+       .files = {{"a.dot", dot}},
+       .status = 2,
+       .standardError = "*** Cannot open input file `missing.dot'\n"},
+      {.label = "one file", .args = {"--diff", "a"}, .status = 1, .standardError = usage},
+      {.label = "three files",
+       .args = {"--diff", "a", "b", "c"},
+       .status = 1,
+       .standardError = usage},
+      {.label = "--json first",
+       .args = {"--diff", "--json", "a", "b"},
+       .status = 1,
+       .standardError = usage},
+  });
+}
+
+}  // namespace
+}  // namespace pincomp::e2e

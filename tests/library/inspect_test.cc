@@ -1,0 +1,188 @@
+// The inspector against command d: a table of files damaged in one place
+// for each fault that d reports, whose first finding must name the changed
+// byte and d's message; and every cut and many bit flips of a small file of
+// each version, on which the inspector must never fail (the sanitizers
+// watch), must give d's status, and must name d's fault first, located.
+#include "pincomp/inspect.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_harness.h"
+#include "pincomp/pincomp.h"
+
+namespace pincomp {
+namespace {
+
+std::string Example(const std::string& name) {
+  return e2e::ReadFileBytes(std::string(PINCOMP_EXAMPLES_DIR) + "/" + name);
+}
+
+// The bytes of the example `name` compiled, in the layout of `version`.
+std::string Compiled(const std::string& name, int version) {
+  ParamFile file;
+  EXPECT_TRUE(Compile(Example(name), file).ok());
+  EXPECT_TRUE(Convert(file, version).ok());
+  std::string bytes;
+  EXPECT_TRUE(WriteParamFile(file, &bytes).ok());
+  return bytes;
+}
+
+// What command d gives for `bytes`: read, converted into the current
+// layout and decompiled, as the program does.
+Diagnostic Decompiled(const std::string& bytes, const Names& names) {
+  ParamFile file;
+  Diagnostic result = ReadParamFile(bytes, file, names);
+  if (result.ok()) result = Convert(file, 3);
+  std::string text;
+  if (result.ok()) result = Decompile(file, &text, names);
+  return result;
+}
+
+const InspectField& FieldNamed(const Inspection& inspection, const std::string& name) {
+  for (const InspectField& field : inspection.fields) {
+    if (field.name == name) return field;
+  }
+  ADD_FAILURE() << "no field " << name;
+  return inspection.fields.front();
+}
+
+// Where a damage goes: the byte `at` of the field `field` (of its pool
+// entry with `inEntry`), or of the file when `field` is empty.
+struct Damage {
+  std::string label;
+  int version;
+  std::string field;
+  bool inEntry;
+  size_t at;
+  std::function<void(std::string& bytes, size_t at)> change;
+  std::string message;  // d's
+  int status;
+  size_t reported = 0;  // how far after `at` the finding lies: 0 for the byte itself
+};
+
+void SetByte(std::string& bytes, size_t at, int value) {
+  bytes[at] = static_cast<char>(value);
+}
+
+// One damaged file for each fault that command d reports, made from an
+// example by changing bytes; the first finding names the byte changed and
+// d's own message and status.
+TEST(InspectTest, FirstFindingNamesTheChangedByteAndDsCase) {
+  const std::string current = Compiled("dot9.txt", 3);
+  const std::string old = Compiled("dot24.txt", 1);
+  const Inspection currentClean = Inspect(current);
+  const Inspection oldClean = Inspect(old);
+  ASSERT_TRUE(currentClean.findings.empty());
+  ASSERT_TRUE(oldClean.findings.empty());
+  const auto set = [](int value) {
+    return [value](std::string& bytes, size_t at) { SetByte(bytes, at, value); };
+  };
+  const std::vector<Damage> damages = {
+      {"the magic", 3, "", false, 2, set('X'), "Invalid DOT file header", 205},
+      {"the version", 3, "", false, 4, set(2), "Unsupported DOT file version", 205},
+      {"a cut header", 3, "", false, 100, [](std::string& b, size_t at) { b.resize(at); },
+       "Cannot read input file `in.dot'", 204},
+      {"a cut pool", 3, "", false, 300, [](std::string& b, size_t at) { b.resize(at); },
+       "Cannot read input file `in.dot'", 204},
+      {"a cut old header", 1, "", false, 1000, [](std::string& b, size_t at) { b.resize(at); },
+       "Cannot read input file `in.dot'", 204},
+      {"a TYPE of no printer (case 2)", 3, "TYPE", false, 0, set(3), "Invalid DOT file (case 2)",
+       205},
+      {"an entry past the pool (case 2)", 3, "LOG_NAME", false, 2, set(0xF0),
+       "Invalid DOT file (case 2)", 205},
+      {"a length past the pool (case 2)", 3, "FONT_PATH", false, 0, set(0xF0),
+       "Invalid DOT file (case 2)", 205},
+      {"a text without its zero byte (case 2)", 3, "ENV_NAME", true, 4, set('!'),
+       "Invalid DOT file (case 2)", 205},
+      {"a byte that begins no item (case 1)", 3, "EXIT", true, 0, set(0xEE),
+       "Invalid DOT file (case 1)", 205},
+      {"a parameter without a name (case 3)", 3, "INIT2", true, 5, set(0x7F),
+       "Invalid DOT file (case 3)", 205},
+      {"a byte that stands in no expression (case 4)", 3, "INIT2", true, 10, set(0xEE),
+       "Invalid DOT file (case 4)", 205},
+      {"an old code byte that is no opcode (case 6)", 1, "EXIT", false, 0, set(0xEE),
+       "Invalid DOT file (case 6)", 205},
+      {"an old sequence without its END (case 6)", 1, "GRAPH_END", false, 0,
+       [](std::string& b, size_t at) {
+         for (size_t i = 0; i < 128; i += 2) {
+           b[at + i] = static_cast<char>(0x81);  // a literal with its byte
+           b[at + i + 1] = 'x';
+         }
+       },
+       "Invalid DOT file (case 6)", 205, 128},  // found at the end of the field
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.label);
+    std::string bytes = damage.version == 3 ? current : old;
+    size_t at = damage.at;
+    if (!damage.field.empty()) {
+      const InspectField& field =
+          FieldNamed(damage.version == 3 ? currentClean : oldClean, damage.field);
+      at += damage.inEntry ? 220 + field.poolOffset : field.offset;
+    }
+    damage.change(bytes, at);
+    const Names names{"in.dot", "-"};
+    const Inspection inspection = Inspect(bytes, names);
+    const Diagnostic d = Decompiled(bytes, names);
+    EXPECT_EQ(d.message, damage.message);
+    EXPECT_EQ(d.status, damage.status);
+    EXPECT_EQ(inspection.verdict.status, d.status);
+    ASSERT_FALSE(inspection.findings.empty());
+    const InspectFinding& first = inspection.findings.front();
+    EXPECT_EQ(first.message, d.message);
+    EXPECT_EQ(first.status, d.status);
+    EXPECT_EQ(first.offset, static_cast<long>(at + damage.reported));
+    EXPECT_FALSE(first.rule.empty());
+    EXPECT_FALSE(first.expected.empty());
+    EXPECT_FALSE(first.found.empty());
+  }
+}
+
+// Checks one damaged file against command d.
+void ExpectAgreesWithD(const std::string& bytes, const std::string& label) {
+  SCOPED_TRACE(label);
+  const Names names{"in.dot", "-"};
+  const Inspection inspection = Inspect(bytes, names);
+  const Diagnostic d = Decompiled(bytes, names);
+  ASSERT_EQ(inspection.verdict.status, d.status);
+  ASSERT_EQ(inspection.size, bytes.size());
+  if (d.ok()) {
+    for (const InspectFinding& finding : inspection.findings) EXPECT_EQ(finding.status, 0);
+    return;
+  }
+  ASSERT_FALSE(inspection.findings.empty());
+  const InspectFinding& first = inspection.findings.front();
+  EXPECT_EQ(first.message, d.message);
+  EXPECT_EQ(first.status, d.status);
+  // Found by the field checks themselves, not put there from d's verdict.
+  EXPECT_GE(first.offset, 0);
+  EXPECT_LE(static_cast<size_t>(first.offset), bytes.size());
+}
+
+// Every cut of a file of each version, and bits flipped in every byte.
+TEST(InspectTest, AgreesWithDOnEveryCutAndBitFlip) {
+  for (const int version : {3, 1}) {
+    const std::string file = Compiled(version == 3 ? "dot9.txt" : "dot24.txt", version);
+    for (size_t size = 0; size < file.size(); ++size) {
+      ExpectAgreesWithD(file.substr(0, size), "cut at " + std::to_string(size));
+      if (HasFatalFailure()) return;
+    }
+    for (size_t byte = 0; byte < file.size(); ++byte) {
+      // Every bit of the current file; one of each byte of the larger old one.
+      for (int bit = version == 3 ? 0 : static_cast<int>(byte % 8); bit < 8;
+           bit += version == 3 ? 1 : 8) {
+        std::string flipped = file;
+        flipped[byte] = static_cast<char>(flipped[byte] ^ (1 << bit));
+        ExpectAgreesWithD(flipped, "bit " + std::to_string(bit) + " of " + std::to_string(byte));
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pincomp
