@@ -135,7 +135,13 @@ Diagnostic OpenParamFile(const std::string& given, std::string* name, InputFile&
   if (given == "-") {
     input.UseStandardInput();
   } else {
+    // The file is opened by its path, which the command line takes as the
+    // name with ".dot" added, as for command d, except a device path.
+    line.inputPath = line.inputName;
     AddDefaultExtension(line.inputName, "dot");
+    if (!IsDevice(line.inputPath) || !HasDirectoryPart(line.inputPath)) {
+      line.inputPath = line.inputName;
+    }
     if (!input.Open(line)) return CannotOpen("input", line.inputName);
   }
   *name = line.inputName;
