@@ -8,17 +8,47 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# The JSON library of --inspect --json, a Debian package of headers only:
-# installed here when it is missing and this runs as root.
-if [ ! -f /usr/include/nlohmann/json.hpp ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq nlohmann-json3-dev) \
-    >/dev/null 2>&1 || echo "nlohmann-json3-dev could not be installed" >&2
+# The JSON library of --inspect --json and of pincomp-lsp (Debian's
+# nlohmann-json3-dev, headers only), installed here when it is missing and
+# this runs as root, as CI does.
+if [[ ! -e /usr/include/nlohmann/json.hpp && $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
+  echo "installing nlohmann-json3-dev" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  if ! { apt-get install -y -qq nlohmann-json3-dev ||
+    { apt-get update -qq && apt-get install -y -qq nlohmann-json3-dev; }; } >/dev/null 2>&1; then
+    echo "cannot install nlohmann-json3-dev, which the program needs" >&2
+    exit 1
+  fi
 fi
 
 if command -v clang-format >/dev/null; then
-  find src include tests fuzz tools -name '*.cc' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
+  find src include tests fuzz tools lsp -name '*.cc' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
 else
   echo "clang-format not found: the format check is skipped" >&2
+fi
+
+# Neovim drives pincomp-lsp in one test; without it that test is skipped
+# (CI installs it and fails the test when it is missing).
+if ! command -v nvim >/dev/null; then
+  echo "nvim not found: the Neovim client test (neovim_client) is skipped" >&2
+fi
+
+# The TextMate grammar's test runs vscode-tmgrammar-test, installed from npm
+# into build/npm (never globally) when npm is there. In CI a failed install
+# fails the run; elsewhere the test is skipped and this says so.
+grammar_tool=build/npm/node_modules/.bin/vscode-tmgrammar-test
+if [[ ! -x $grammar_tool ]]; then
+  if command -v npm >/dev/null; then
+    mkdir -p build/npm
+    if ! npm install --prefix build/npm --no-audit --no-fund --loglevel=error \
+      vscode-tmgrammar-test@0.1.3 >build/npm/install.log 2>&1; then
+      echo "npm install of vscode-tmgrammar-test failed (see build/npm/install.log)" >&2
+      if [[ ${CI:-} == true ]]; then exit 1; fi
+      echo "the grammar test (textmate_grammar) is skipped" >&2
+    fi
+  else
+    echo "npm not found: the grammar test (textmate_grammar) is skipped" >&2
+  fi
 fi
 
 run_suite() {

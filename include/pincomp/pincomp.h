@@ -115,6 +115,73 @@ class ParamFile {
 Diagnostic Compile(Reader& description, ParamFile& file, const Names& names = {});
 Diagnostic Compile(std::string_view description, ParamFile& file, const Names& names = {});
 
+/// Where one declaration stands in a description, as the compiler splits
+/// its lines: blank lines and comment lines hold none, and a code sequence
+/// that ends in a lone backslash goes on in the next line.
+struct DeclarationSite {
+  /// The upper-cased text before the first '=', as the compiler looks it
+  /// up; empty for a line without '='.
+  std::string name;
+  /// The line that holds the name, 1 for the first.
+  long line = 0;
+  /// Where the name stands in that line, in bytes from the line's start:
+  /// it fills [nameBegin, nameEnd).
+  size_t nameBegin = 0;
+  size_t nameEnd = 0;
+  /// Where the value begins in that line (after the blanks that follow
+  /// '='), in bytes; nameEnd for a line without '='.
+  size_t valueBegin = 0;
+  /// The last line of the value: `line`, or a later one for a code
+  /// sequence that goes on.
+  long lastLine = 0;
+};
+
+/// Every declaration line of `description`, in order, whether the compiler
+/// would accept it or not. Reads the text as `Compile` does.
+std::vector<DeclarationSite> DeclarationSites(std::string_view description);
+
+/// The kinds of words that the language's tables hold.
+enum class WordKind {
+  DECLARATION,        // a declaration's name
+  CONTROL_CHARACTER,  // a control character's name in a code sequence; value: its byte
+  OPERAND,            // a driver value that expressions read; value: the number stored
+  OUTPUT_WORD,        // a word that outputs an expression's value; value: its opcode
+  UNIT,               // a unit that ends a dimension
+  TYPE_VALUE,         // a value of TYPE; value: the number stored
+};
+
+/// One word of the language, as the compiler's tables hold it.
+struct LanguageWord {
+  WordKind kind;
+  std::string name;  // upper case, as the tables have it (units in lower case)
+  long value = 0;
+};
+
+/// Every word of the language, kind by kind in the order of `WordKind`,
+/// each kind in the order of its table.
+std::vector<LanguageWord> LanguageWords();
+
+/// What the declaration table says of one declaration.
+struct DeclarationFacts {
+  /// One value of the declaration and the header field that stores it.
+  struct Value {
+    std::string kind;   // "text", "dimension", "code sequence", "number", "keyword", ...
+    size_t offset = 0;  // of its field in the header of a current-format file
+    size_t width = 0;   // of the field in bytes: 2 or 4 (a text or code: the pool reference)
+  };
+  std::string name;
+  std::string meaning;  // Markdown, one paragraph
+  std::vector<Value> values;
+  /// For each TYPE in the order of its values (DOT, BITMAP, DOT_HORZ): 'R'
+  /// when it requires the declaration, 'O' when it allows it, 'F' when it
+  /// forbids it.
+  std::string requirements;
+};
+
+/// The facts of the declaration `name` (in any case); false when the
+/// language has no such declaration.
+bool LookUpDeclaration(std::string_view name, DeclarationFacts* facts);
+
 /// Reads a parameter file of either version from `bytes` into `file`.
 Diagnostic ReadParamFile(Reader& bytes, ParamFile& file, const Names& names = {});
 Diagnostic ReadParamFile(std::string_view bytes, ParamFile& file, const Names& names = {});

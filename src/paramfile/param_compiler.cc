@@ -22,10 +22,6 @@ namespace {
 
 using enum DeclKind;
 
-// The units that end a dimension, each of two lower-case letters.
-constexpr const char* DIMENSION_UNITS[] = {"px", "mm", "cm", "in", "pt",
-                                           "pc", "bp", "dd", "cc", "sp"};
-
 // The characters that may make up the number of a dimension.
 constexpr const char* DIMENSION_NUMBER_CHARS = "0123456789.+-";
 

@@ -16,6 +16,10 @@
 
 namespace pincomp {
 
+/// The units that end a dimension, each of two lower-case letters.
+inline constexpr const char* DIMENSION_UNITS[] = {"px", "mm", "cm", "in", "pt",
+                                                  "pc", "bp", "dd", "cc", "sp"};
+
 /// A dimension text holds at most this many characters.
 inline constexpr size_t MAX_DIMENSION_LENGTH = 16;
 

@@ -17,7 +17,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
+
+#ifdef PINCOMP_LSP_BINARY
+#include "lsp/lsp_client.h"
+#endif
 
 namespace pincomp::e2e {
 
@@ -179,6 +184,45 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
   return result;
 }
 
+#ifdef PINCOMP_LSP_BINARY
+namespace {
+
+// A run of command c on the one description desc.txt, in a process of no
+// limits, that ends as the compile itself ends: with success, or with
+// status 3 and its messages.
+bool IsPlainCompile(const Case& c) {
+  const Process& process = c.process;
+  return c.args == std::vector<std::string>{"-q", "-c", "desc.txt"} && c.files.size() == 1 &&
+         c.files[0].name == "desc.txt" && c.links.empty() && process.fileSizeLimit == 0 &&
+         process.addressSpaceLimit == 0 && process.closedStreams.empty() &&
+         process.failedRead == 0 && !process.otherUser && (c.status == 0 || c.status == 3);
+}
+
+// The language server reports on the description what c reported: each
+// line of c's standard error, in order, as a diagnostic on the line that
+// the line names (the first line when it names none).
+void ExpectServerAgrees(const std::string& description, const RunResult& result) {
+  SCOPED_TRACE("pincomp-lsp on the same description");
+  const lsp::testing::Json diagnostics = lsp::testing::DiagnosticsFor(description);
+  ASSERT_TRUE(diagnostics.is_array());
+  std::vector<std::string> lines;
+  std::istringstream errors(result.standardError);
+  for (std::string line; std::getline(errors, line);) lines.push_back(line);
+  ASSERT_EQ(diagnostics.size(), lines.size()) << diagnostics.dump();
+  const std::regex names_line("line ([0-9]+)\\)?$");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ("*** " + diagnostics[i]["message"].get<std::string>(), lines[i]);
+    std::smatch match;
+    const long line = std::regex_search(lines[i], match, names_line) ? std::stol(match[1]) : 0;
+    if (line > 0) {
+      EXPECT_EQ(diagnostics[i]["range"]["start"]["line"], line - 1) << lines[i];
+    }
+  }
+}
+
+}  // namespace
+#endif
+
 pid_t StartPincomp(const TempDir& dir, const std::vector<std::string>& args) {
   std::vector<std::string> words = {PINCOMP_BINARY};
   for (const std::string& arg : args) words.push_back(WithDir(dir, arg));
@@ -234,6 +278,9 @@ void RunCases(const std::vector<Case>& cases) {
     for (const FileAfter& after : c.filesAfter) {
       EXPECT_EQ(dir.Read(after.name), after.bytes) << "file " << after.name;
     }
+#ifdef PINCOMP_LSP_BINARY
+    if (IsPlainCompile(c)) ExpectServerAgrees(c.files[0].bytes, result);
+#endif
   }
 }
 

@@ -4,7 +4,7 @@
 # file name, its version, the manual page's footer and the packaged program's
 # logo all show VERSION.
 # Nothing is installed on the system.
-#   cmake -DBUILD_DIR=... -DSCRATCH=... -DVERSION=... -P this
+#   cmake -DBUILD_DIR=... -DSCRATCH=... -DVERSION=... [-DLSP=ON] -P this
 find_program(DPKG_DEB dpkg-deb)
 if(NOT DPKG_DEB)
   message("dpkg-deb is not installed: the package is not checked")
@@ -72,4 +72,25 @@ file(STRINGS ${tree}/usr/share/man/man1/pincomp.1 title REGEX "^\\.TH ")
 string(FIND "${title}" "\"pincomp ${VERSION}\"" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "The packaged manual page's footer does not show ${VERSION}: ${title}")
+endif()
+
+# The language server, when it is built, is packaged too and ends a session
+# that is initialized, shut down and exited with status 0, after its answer
+# to shutdown.
+if(LSP)
+  if(NOT contents MATCHES " \\./usr/bin/pincomp-lsp\n")
+    message(FATAL_ERROR "The package lacks /usr/bin/pincomp-lsp:\n${contents}")
+  endif()
+  file(WRITE ${SCRATCH}/session "")
+  foreach(message "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{}}"
+                  "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"shutdown\"}"
+                  "{\"jsonrpc\":\"2.0\",\"method\":\"exit\"}")
+    string(LENGTH "${message}" length)
+    file(APPEND ${SCRATCH}/session "Content-Length: ${length}\r\n\r\n${message}")
+  endforeach()
+  execute_process(COMMAND ${tree}/usr/bin/pincomp-lsp INPUT_FILE ${SCRATCH}/session
+                  RESULT_VARIABLE status OUTPUT_VARIABLE answer)
+  if(NOT status EQUAL 0 OR NOT answer MATCHES "\"id\":2,\"jsonrpc\":\"2.0\",\"result\":null")
+    message(FATAL_ERROR "The packaged pincomp-lsp failed (status ${status}):\n${answer}")
+  endif()
 endif()

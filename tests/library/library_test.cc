@@ -266,5 +266,33 @@ TEST(LibraryTest, ARoundTripKeepsItsTableAcrossCallsAndNoOtherDoes) {
   EXPECT_EQ(second.Lines("FOO\n", &printed).message, "Unknown command (FOO) in line 1");
 }
 
+// The declaration lines as the compiler splits them: comments and blank
+// lines hold none, a code sequence goes on after a lone backslash (and only
+// a code sequence), and the text is read as Compile reads it (CR LF as
+// LF, a Ctrl-Z ends it).
+TEST(LibraryTest, DeclarationSitesAreTheLinesTheCompilerReads) {
+  const std::string text =
+      "* comment\r\n"
+      "\t type = bitmap\r\n"
+      "INIT1=ESC \\\n"
+      "* read as items, not a comment \\\n"
+      "  '@\n"
+      "COMMENT=a \\\n"
+      "PINS 0 7\n"
+      "POS_X=ESC a\\\n"
+      "EXIT=\\\n"
+      "\x1a"
+      "COLUMNS=80\n";
+  std::string sites;
+  for (const DeclarationSite& site : DeclarationSites(text)) {
+    sites += site.name + "@" + std::to_string(site.line) + ":" + std::to_string(site.nameBegin) +
+             "-" + std::to_string(site.nameEnd) + "," + std::to_string(site.valueBegin) + ".." +
+             std::to_string(site.lastLine) + " ";
+  }
+  EXPECT_EQ(sites,
+            "TYPE @2:2-7,9..2 INIT1@3:0-5,6..5 COMMENT@6:0-7,8..6 @7:0-8,8..7 POS_X@8:0-5,6..8 "
+            "EXIT@9:0-4,5..9 ");
+}
+
 }  // namespace
 }  // namespace pincomp

@@ -6,26 +6,30 @@
 # .data.rel.ro for those that hold addresses, which the loader fixes once
 # before the program runs) and pass.
 #
-#   check_no_mutable_state.sh LIBRARY.a
+#   check_no_mutable_state.sh LIBRARY.a...
 set -euo pipefail
-library=$1
 command -v objdump >/dev/null || { echo "objdump is not installed: the check is skipped"; exit 0; }
 
 # name pattern (after demangling)         why it may stay
 allowed='^DW\.ref\.'  # the compiler's references from exception tables to the
                       # personality routine and the caught types, set by the loader
 
-# A symbol line is "address flags section<TAB>size name"; the entries of
-# the sections themselves (flag "d") are no variables.
-found=$(objdump -t "$library" | c++filt | awk -F '\t' '
-  $1 ~ /[[:space:]]O[[:space:]]+\.(data|bss|tdata|tbss)([.].*)?$/ && $1 !~ /\.data\.rel\.ro/ {
-    name = $2; sub(/^[0-9a-f]+[[:space:]]+/, "", name); sub(/^\.hidden[[:space:]]+/, "", name)
-    print name
-  }' | grep -Ev "$allowed" | sort -u || true)
-if [[ -n "$found" ]]; then
-  echo "variables that a run can change, in $library:"
-  printf '  %s\n' "$found"
-  echo "Give each an owner that is passed as an argument, or add it to the allow-list with its reason."
-  exit 1
-fi
-echo "no variable that a run can change in $library"
+failed=0
+for library in "$@"; do
+  # A symbol line is "address flags section<TAB>size name"; the entries of
+  # the sections themselves (flag "d") are no variables.
+  found=$(objdump -t "$library" | c++filt | awk -F '\t' '
+    $1 ~ /[[:space:]]O[[:space:]]+\.(data|bss|tdata|tbss)([.].*)?$/ && $1 !~ /\.data\.rel\.ro/ {
+      name = $2; sub(/^[0-9a-f]+[[:space:]]+/, "", name); sub(/^\.hidden[[:space:]]+/, "", name)
+      print name
+    }' | grep -Ev "$allowed" | sort -u || true)
+  if [[ -n "$found" ]]; then
+    echo "variables that a run can change, in $library:"
+    printf '  %s\n' "$found"
+    echo "Give each an owner that is passed as an argument, or add it to the allow-list with its reason."
+    failed=1
+    continue
+  fi
+  echo "no variable that a run can change in $library"
+done
+exit $failed

@@ -1,0 +1,302 @@
+#include "server.h"
+
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "diagnostics.h"
+#include "language_help.h"
+#include "pincomp/pincomp.h"
+#include "positions.h"
+
+namespace pincomp::lsp {
+namespace {
+
+using Json = nlohmann::json;
+
+// The protocol's error codes.
+constexpr int kParseError = -32700;
+constexpr int kInvalidRequest = -32600;
+constexpr int kMethodNotFound = -32601;
+constexpr int kInvalidParams = -32602;
+constexpr int kInternalError = -32603;
+constexpr int kServerNotInitialized = -32002;
+
+// The protocol's DiagnosticSeverity.Error and TextDocumentSyncKind.Full.
+constexpr int kSeverityError = 1;
+constexpr int kSyncFull = 1;
+
+// The text of a message. A document's bytes need not be UTF-8 (a word that
+// a message quotes may be cut inside a character): such bytes are sent as
+// U+FFFD rather than refused.
+std::string Dump(const Json& message) {
+  return message.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string ErrorReply(const Json& id, int code, const std::string& message) {
+  return Dump({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+Json PositionOf(const TextLines& lines, size_t line, size_t byte) {
+  return {{"line", line}, {"character", lines.Column(line, byte)}};
+}
+
+// The protocol's SymbolKind.Field.
+constexpr int kSymbolField = 8;
+
+Json RangeOf(const TextLines& lines, const Span& span) {
+  return {{"start", PositionOf(lines, span.line, span.begin)},
+          {"end", PositionOf(lines, span.line, span.end)}};
+}
+
+// The place in `lines` of the protocol position `position`.
+Place PlaceOf(const TextLines& lines, const Json& position) {
+  const Json& line = position.at("line");
+  const Json& character = position.at("character");
+  if (!line.is_number_unsigned() || !character.is_number_unsigned()) {
+    throw std::invalid_argument("a position's line and character are numbers from 0");
+  }
+  return {line.get<size_t>(), lines.Byte(line.get<size_t>(), character.get<size_t>())};
+}
+
+// Applies one change of didChange: the whole text, or a range replaced.
+void ApplyChange(std::string& text, const Json& change) {
+  const std::string& replacement = change.at("text").get_ref<const std::string&>();
+  if (!change.contains("range")) {
+    text = replacement;
+    return;
+  }
+  const TextLines lines(text);
+  auto offset = [&](const Json& position) {
+    const size_t line = position.at("line").get<size_t>();
+    if (line >= lines.Count()) return text.size();
+    const std::string_view content = lines.Line(line);
+    return static_cast<size_t>(content.data() - text.data()) +
+           lines.Byte(line, position.at("character").get<size_t>());
+  };
+  const Json& range = change.at("range");
+  const size_t begin = offset(range.at("start"));
+  const size_t end = std::max(begin, offset(range.at("end")));
+  // A range that ends at a line's end takes its CR LF only when it goes on
+  // into the next line, which `offset` gives as that line's start.
+  text.replace(begin, end - begin, replacement);
+}
+
+}  // namespace
+
+// The dispatcher: one row a method.
+// clang-format off
+const Server::Method Server::kMethods[] = {
+    {"initialize",              &Server::Initialize},
+    {"initialized",             &Server::Initialized},
+    {"shutdown",                &Server::Shutdown},
+    {"exit",                    &Server::Exit},
+    {"textDocument/didOpen",    &Server::DidOpen},
+    {"textDocument/didChange",  &Server::DidChange},
+    {"textDocument/didClose",   &Server::DidClose},
+    {"textDocument/hover",      &Server::Hover},
+    {"textDocument/completion", &Server::Completion},
+    {"textDocument/documentSymbol", &Server::DocumentSymbol},
+    {"textDocument/definition", &Server::Definition},
+};
+// clang-format on
+
+std::string Server::BadHeaderReply() {
+  return ErrorReply(nullptr, kParseError, "Parse error: a header without a valid Content-Length");
+}
+
+Reply Server::Handle(const std::string& body) {
+  Reply reply;
+  Json message = Json::parse(body, nullptr, false);
+  if (message.is_discarded()) {
+    reply.unparsable = true;
+    reply.messages.push_back(ErrorReply(nullptr, kParseError, "Parse error"));
+    return reply;
+  }
+  if (!message.is_object()) {
+    reply.messages.push_back(ErrorReply(nullptr, kInvalidRequest, "Invalid request"));
+    return reply;
+  }
+  const bool hasId = message.contains("id");
+  Json id = hasId ? message["id"] : Json();
+  if (hasId && !id.is_number_integer() && !id.is_string()) {
+    reply.messages.push_back(ErrorReply(nullptr, kInvalidRequest, "Invalid request: bad id"));
+    return reply;
+  }
+  const auto method = message.find("method");
+  if (method == message.end() || !method->is_string()) {
+    // A response to a request of ours (the server sends none) or junk.
+    if (hasId && !message.contains("result") && !message.contains("error")) {
+      reply.messages.push_back(ErrorReply(id, kInvalidRequest, "Invalid request: no method"));
+    }
+    return reply;
+  }
+  const std::string& name = method->get_ref<const std::string&>();
+  const Method* row = nullptr;
+  for (const Method& candidate : kMethods) {
+    if (name == candidate.name) row = &candidate;
+  }
+  if (row == nullptr) {
+    if (hasId) reply.messages.push_back(ErrorReply(id, kMethodNotFound, "Unknown method " + name));
+    return reply;
+  }
+  if (!initialized_ && name != "initialize" && name != "exit") {
+    if (hasId) {
+      reply.messages.push_back(ErrorReply(id, kServerNotInitialized, "Server not initialized"));
+    }
+    return reply;
+  }
+  if (shutDown_ && name != "exit") {
+    if (hasId) reply.messages.push_back(ErrorReply(id, kInvalidRequest, "Server is shut down"));
+    return reply;
+  }
+  const Json params = message.contains("params") ? message["params"] : Json::object();
+  try {
+    Json result = (this->*row->handler)(params, reply);
+    if (hasId) {
+      reply.messages.push_back(Dump({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}}));
+    }
+  } catch (const std::invalid_argument& error) {
+    if (hasId) {
+      reply.messages.push_back(
+          ErrorReply(id, kInvalidParams, std::string("Invalid params: ") + error.what()));
+    }
+  } catch (const Json::exception& error) {
+    if (hasId) {
+      reply.messages.push_back(
+          ErrorReply(id, kInvalidParams, std::string("Invalid params: ") + error.what()));
+    }
+  } catch (const std::exception& error) {
+    if (hasId) reply.messages.push_back(ErrorReply(id, kInternalError, error.what()));
+  }
+  return reply;
+}
+
+Json Server::Initialize(const Json&, Reply&) {
+  initialized_ = true;
+  return {{"capabilities",
+           {{"textDocumentSync", {{"openClose", true}, {"change", kSyncFull}}},
+            {"positionEncoding", "utf-16"},
+            {"hoverProvider", true},
+            {"completionProvider", {{"triggerCharacters", Json::array({"=", " "})}}},
+            {"documentSymbolProvider", true},
+            {"definitionProvider", true}}},
+          {"serverInfo", {{"name", "pincomp-lsp"}, {"version", LibraryVersion()}}}};
+}
+
+Json Server::Initialized(const Json&, Reply&) {
+  return nullptr;
+}
+
+Json Server::Shutdown(const Json&, Reply&) {
+  shutDown_ = true;
+  return nullptr;
+}
+
+Json Server::Exit(const Json&, Reply&) {
+  ended_ = true;
+  return nullptr;
+}
+
+Json Server::DidOpen(const Json& params, Reply& reply) {
+  const Json& document = params.at("textDocument");
+  const std::string uri = document.at("uri").get<std::string>();
+  documents_[uri] = document.at("text").get<std::string>();
+  Publish(uri, reply);
+  return nullptr;
+}
+
+Json Server::DidChange(const Json& params, Reply& reply) {
+  const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+  const auto document = documents_.find(uri);
+  if (document == documents_.end()) return nullptr;
+  // Applied to a copy, so that a bad change leaves the document whole.
+  std::string text = document->second;
+  for (const Json& change : params.at("contentChanges")) ApplyChange(text, change);
+  document->second = std::move(text);
+  Publish(uri, reply);
+  return nullptr;
+}
+
+Json Server::DidClose(const Json& params, Reply& reply) {
+  const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+  if (documents_.erase(uri) > 0) {
+    reply.messages.push_back(Dump({{"jsonrpc", "2.0"},
+                                   {"method", "textDocument/publishDiagnostics"},
+                                   {"params", {{"uri", uri}, {"diagnostics", Json::array()}}}}));
+  }
+  return nullptr;
+}
+
+const std::string& Server::DocumentOf(const Json& params) const {
+  const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+  const auto document = documents_.find(uri);
+  if (document == documents_.end()) throw std::invalid_argument("the document is not open");
+  return document->second;
+}
+
+Json Server::Hover(const Json& params, Reply&) {
+  const std::string& text = DocumentOf(params);
+  const TextLines lines(text);
+  const std::optional<HoverText> hover = HoverAt(text, PlaceOf(lines, params.at("position")));
+  if (!hover) return nullptr;
+  return {{"contents", {{"kind", "markdown"}, {"value", hover->markdown}}},
+          {"range", RangeOf(lines, hover->span)}};
+}
+
+Json Server::Completion(const Json& params, Reply&) {
+  const std::string& text = DocumentOf(params);
+  const TextLines lines(text);
+  Json items = Json::array();
+  for (const Proposal& proposal : CompletionsAt(text, PlaceOf(lines, params.at("position")))) {
+    items.push_back({{"label", proposal.label},
+                     {"detail", proposal.detail},
+                     {"kind", proposal.kind},
+                     {"sortText", proposal.sortText}});
+  }
+  return {{"isIncomplete", false}, {"items", items}};
+}
+
+Json Server::DocumentSymbol(const Json& params, Reply&) {
+  const std::string& text = DocumentOf(params);
+  const TextLines lines(text);
+  Json symbols = Json::array();
+  for (const Symbol& symbol : SymbolsOf(text)) {
+    const Span whole = {symbol.lastLine, 0, lines.Line(symbol.lastLine).size()};
+    symbols.push_back({{"name", symbol.name},
+                       {"kind", kSymbolField},
+                       {"range",
+                        {{"start", PositionOf(lines, symbol.firstLine, 0)},
+                         {"end", PositionOf(lines, whole.line, whole.end)}}},
+                       {"selectionRange", RangeOf(lines, symbol.nameSpan)}});
+  }
+  return symbols;
+}
+
+Json Server::Definition(const Json& params, Reply&) {
+  const std::string& text = DocumentOf(params);
+  const TextLines lines(text);
+  const std::optional<Span> first = DefinitionAt(text, PlaceOf(lines, params.at("position")));
+  if (!first) return nullptr;
+  return {{"uri", params.at("textDocument").at("uri")}, {"range", RangeOf(lines, *first)}};
+}
+
+void Server::Publish(const std::string& uri, Reply& reply) const {
+  const std::string& text = documents_.at(uri);
+  const TextLines lines(text);
+  Json diagnostics = Json::array();
+  for (const Finding& finding : FindingsOf(text)) {
+    diagnostics.push_back({{"range",
+                            {{"start", PositionOf(lines, finding.line, finding.begin)},
+                             {"end", PositionOf(lines, finding.line, finding.end)}}},
+                           {"severity", kSeverityError},
+                           {"source", "pincomp"},
+                           {"message", finding.message}});
+  }
+  reply.messages.push_back(Dump({{"jsonrpc", "2.0"},
+                                 {"method", "textDocument/publishDiagnostics"},
+                                 {"params", {{"uri", uri}, {"diagnostics", diagnostics}}}}));
+}
+
+}  // namespace pincomp::lsp
