@@ -260,14 +260,17 @@ async function main() {
                     {width: 600, height: 450, deviceScaleFactor: 2, mobile: false});
     const overflow = await evaluate(`document.documentElement.scrollWidth - document.documentElement.clientWidth`);
     if (overflow > 0) failures.push(`at 200 % zoom the page is ${overflow} pixels too wide`);
+    const zoomed = await page.send("Page.captureScreenshot", {format: "png"});
+    fs.writeFileSync(path.join(scratch, "page-200.png"), Buffer.from(zoomed.data, "base64"));
 
     // The screenshot: the 9-pin example open and compiled.
     await page.send("Emulation.setDeviceMetricsOverride",
-                    {width: 1100, height: 860, deviceScaleFactor: 1, mobile: false});
+                    {width: 1100, height: 1160, deviceScaleFactor: 1, mobile: false});
     await evaluate(`${element("example")}.value = "dot9.txt"`);
     await click("load-example");
     await click("compile");
-    await evaluate(`${element("editor")}.scrollTop = 0; ${element("sequence")}.value = "ESC '@ BYTE (ONE_LF*2)";
+    await evaluate(`${element("editor")}.scrollTop = 0; ${element("list-report")}.textContent = "";
+                    ${element("sequence")}.value = "ESC '@ BYTE (ONE_LF*2)";
                     ${element("sequence-old")}.checked = false;
                     ${element("sequence")}.dispatchEvent(new Event("input")); ${element("compile")}.blur()`);
     const shot = await page.send("Page.captureScreenshot", {format: "png"});
