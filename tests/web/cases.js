@@ -78,8 +78,14 @@ function buildCases(binary, root, scratch) {
   }
 
   const all = new Uint8Array(256).map((_, at) => at);
+  // A file of many blocks, whose byte list streams through in parts.
+  const large = new Uint8Array(300000);
+  for (let at = 0, seed = 1; at < large.length; at++) {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    large[at] = seed >> 16;
+  }
   const dumped = [{name: "empty.bin", bytes: new Uint8Array(0)}, {name: "all.bin", bytes: all},
-                  parameterFiles[0], descriptions[0]];
+                  {name: "large.bin", bytes: large}, parameterFiles[0], descriptions[0]];
   const lists = filesIn(path.join(root, "fuzz/corpus/byte_list"));
   for (const {name, bytes} of dumped) {
     const output = name + ".lst";

@@ -30,7 +30,12 @@ async function main() {
     for (const c of cases[kind]) {
       const parts = [];
       const result = api.stream(c.bytes, c.names, undump, (part) => parts.push(part));
-      check(`${undump ? "b" : "a"} ${c.name}`, asAnswer(result, Buffer.concat(parts)), c.answer);
+      const label = `${undump ? "b" : "a"} ${c.name}`;
+      check(label, asAnswer(result, Buffer.concat(parts)), c.answer);
+      // Output of more than a block comes as it is written, not at the end.
+      if (c.answer.bytes.length > 65536 && parts.length < 2) {
+        failures.push(`${label}: ${c.answer.bytes.length} bytes in one part`);
+      }
     }
   }
   for (const c of cases.roundTrip) {

@@ -34,6 +34,12 @@ async function main() {
     const page = await browser.newPage();
     await page.send("Page.enable");
     await page.send("Runtime.enable");
+    // Everything the page loads: itself, and the blobs of its downloads.
+    await page.send("Network.enable");
+    const requests = [];
+    browser.listeners.push((message) => {
+      if (message.method === "Network.requestWillBeSent") requests.push(message.params.request.url);
+    });
     await page.send("Emulation.setDeviceMetricsOverride",
                     {width: 1200, height: 900, deviceScaleFactor: 1, mobile: false});
     await browser.send("Browser.setDownloadBehavior",
@@ -153,6 +159,12 @@ async function main() {
     await page.send("Page.navigate", {url: pathToFileURL(path.resolve(pagePath)).href});
     await until(`document.body && document.body.dataset.ready === "true"`, "be ready");
     const openTime = Date.now() - started;
+    const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
+    count++;
+    const fetched = requests.filter((url) => url !== pageUrl && !url.startsWith("data:"));
+    if (fetched.length > 0 || !requests.includes(pageUrl)) {
+      failures.push(`the page loaded ${fetched.join(", ")} (requests: ${requests.length})`);
+    }
 
     // Command c, current and old format, on every description, opened
     // through the file field; an error marks its line.
