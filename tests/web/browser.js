@@ -83,13 +83,16 @@ class Browser {
     return {sessionId, send: (method, params) => this.send(method, params, sessionId)};
   }
 
+  // Ends the browser: asked to close, killed if it has not ended within
+  // five seconds.
   async close() {
     try {
-      await Promise.race([this.send("Browser.close"), this.exited]);
+      await Promise.race([this.send("Browser.close"), this.exited,
+                          new Promise((resolve) => setTimeout(resolve, 5000))]);
     } catch (error) {
       // The browser may end before it answers.
     }
-    if (this.child.exitCode === null) this.child.kill("SIGKILL");
+    if (this.child.exitCode === null && this.child.signalCode === null) this.child.kill("SIGKILL");
     await this.exited;
   }
 }
