@@ -22,7 +22,7 @@ if [[ ! -e /usr/include/nlohmann/json.hpp && $(id -u) -eq 0 ]] && command -v apt
 fi
 
 if command -v clang-format >/dev/null; then
-  find src include tests fuzz tools lsp -name '*.cc' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
+  find src include tests fuzz tools lsp web -name '*.cc' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
 else
   echo "clang-format not found: the format check is skipped" >&2
 fi
@@ -69,6 +69,28 @@ cmake -S . -B build/threads -DPINCOMP_WERROR=ON -DPINCOMP_THREAD_SANITIZE=ON \
   -DCMAKE_CXX_COMPILER="$sanitizer_compiler" >/dev/null
 cmake --build build/threads -j "$jobs" --target pincomp pincomp_library_tests
 ctest --test-dir build/threads -j "$jobs" -R '^LibraryTest' --output-on-failure
+
+# The page: the library built as WebAssembly with emscripten, held against
+# the program just built, first under node, then in headless Chromium through
+# the page itself (opened from disk, time-limited so that a browser that
+# hangs fails the run instead of holding it). The page in web/ is the one
+# the build writes.
+if command -v emcc >/dev/null && command -v node >/dev/null; then
+  cmake --preset wasm >/dev/null
+  cmake --build --preset wasm -j "$jobs"
+  node tests/web/module_test.js build/check/pincomp build/wasm/pincomp_module.js build/wasm/module-check
+  if ! cmp -s web/pincomp.html build/wasm/pincomp.html; then
+    echo "web/pincomp.html is not what the build writes: cp build/wasm/pincomp.html web/" >&2
+    exit 1
+  fi
+  if command -v chromium >/dev/null; then
+    timeout 300 node tests/web/page_test.js build/check/pincomp build/wasm/pincomp.html build/wasm/page-check
+  else
+    echo "chromium not found: the page was not tested in a browser" >&2
+  fi
+else
+  echo "emcc or node not found: the WebAssembly build and the page were not tested" >&2
+fi
 
 # Every fuzz target for a bounded time (all together well under ten minutes);
 # any finding fails the run. fuzz/run.sh needs clang++ and its libFuzzer.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -152,10 +153,10 @@ constexpr ShortItem SHORT_ITEMS[] = {
     {Opcode::LIT_HEX, HEX_TEXTS},      {Opcode::LIT_OCT, OCTAL_TEXTS},
     {Opcode::LIT_CTRL, CONTROL_TEXTS},
 };
-static_assert(std::ranges::all_of(SHORT_ITEMS,
-                                  [](const ShortItem& item) {
-                                    return ShapeOf(ByteOf(item.opcode)).length == 2;
-                                  }),
+static_assert(std::all_of(std::begin(SHORT_ITEMS), std::end(SHORT_ITEMS),
+                          [](const ShortItem& item) {
+                            return ShapeOf(ByteOf(item.opcode)).length == 2;
+                          }),
               "a short item is its opcode and one operand byte");
 
 // The row of `SHORT_ITEMS` of each opcode byte, or -1. (Rows, not the

@@ -16,6 +16,7 @@
 #include "driver/case_map.h"
 #include "driver/diagnostics.h"
 #include "driver/format.h"
+#include "driver/memory.h"
 #include "model/name_table.h"
 
 namespace pincomp {
@@ -163,7 +164,7 @@ constexpr RunWords RUN_WORDS = [] {
 
 char* ExprPrinter::Grow(size_t used, size_t count) {
   const size_t capacity = std::max({2 * capacity_, used + count, size_t{256}});
-  std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(capacity);
+  std::unique_ptr<char[]> grown = NewBuffer<char>(capacity);
   if (used > 0) std::memcpy(grown.get(), text_.get(), used);
   text_ = std::move(grown);
   capacity_ = capacity;

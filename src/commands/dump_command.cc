@@ -8,6 +8,7 @@
 
 #include "code/vocabulary.h"
 #include "driver/diagnostics.h"
+#include "driver/memory.h"
 #include "driver/text_writer.h"
 #include "model/name_table.h"
 
@@ -122,13 +123,13 @@ std::string_view ByteItem(uint8_t byte) {
 }
 
 void PutByteItems(TextWriter& out, std::span<const uint8_t> bytes, bool list_start) {
-  PutItemsInto(out, bytes, list_start, std::make_unique_for_overwrite<char[]>(TEXT_BLOCK).get());
+  PutItemsInto(out, bytes, list_start, NewBuffer<char>(TEXT_BLOCK).get());
 }
 
 void DumpBytes(InStream& in, std::string_view inputName, TextWriter& out) {
   out.SetWrap(true);
-  const auto block = std::make_unique_for_overwrite<uint8_t[]>(DUMP_BLOCK);
-  const auto text = std::make_unique_for_overwrite<char[]>(TEXT_BLOCK);
+  const auto block = NewBuffer<uint8_t>(DUMP_BLOCK);
+  const auto text = NewBuffer<char>(TEXT_BLOCK);
   bool list_start = true;
   // A failed write ends the dump: nothing more is read.
   for (size_t got; !out.Output().WriteFailed() && (got = in.Read(block.get(), DUMP_BLOCK)) > 0;) {

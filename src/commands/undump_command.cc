@@ -10,6 +10,7 @@
 #include "code/code_emitter.h"
 #include "code/vocabulary.h"
 #include "driver/line_reader.h"
+#include "driver/memory.h"
 #include "driver/out_stream.h"
 
 namespace pincomp {
@@ -143,9 +144,7 @@ namespace {
 class HeldBytes {
  public:
   explicit HeldBytes(OutStream& out)
-      : out_(out),
-        block_(std::make_unique_for_overwrite<uint8_t[]>(UNDUMP_BLOCK)),
-        end_(block_.get()) {}
+      : out_(out), block_(NewBuffer<uint8_t>(UNDUMP_BLOCK)), end_(block_.get()) {}
   HeldBytes(const HeldBytes&) = delete;
   HeldBytes& operator=(const HeldBytes&) = delete;
   ~HeldBytes() { Write(); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "driver/memory.h"
+
 namespace pincomp {
 namespace {
 
@@ -14,7 +16,7 @@ constexpr size_t READ_BLOCK = 65536;
 }  // namespace
 
 bool InStream::Fill() {
-  if (!block_) block_ = std::make_unique_for_overwrite<unsigned char[]>(READ_BLOCK);
+  if (!block_) block_ = NewBuffer<unsigned char>(READ_BLOCK);
   begin_ = end_ = 0;
   if (ended_) return false;
   const ptrdiff_t got = source_.Read(block_.get(), READ_BLOCK);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "driver/memory.h"
+
 namespace pincomp {
 namespace {
 
@@ -43,7 +45,7 @@ OutStream::OutStream(ByteSink& sink, StreamMode mode)
     : sink_(sink),
       mode_(mode),
       gathers_(mode == StreamMode::TEXT && !sink.Interactive()),
-      block_(std::make_unique_for_overwrite<char[]>(WRITE_BLOCK)) {}
+      block_(NewBuffer<char>(WRITE_BLOCK)) {}
 
 void OutStream::Hand(const void* bytes, size_t count) {
   // After a failed write nothing more is handed over: the sink's output
