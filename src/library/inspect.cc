@@ -183,6 +183,16 @@ class Inspector {
     if (padded.size() < size) padded.resize(size, '\0');
     return padded;
   }
+  // The reader's image of the file, the bytes that it lacks of the size
+  // its layout needs read as zeros.
+  ParamImage PaddedImage() const {
+    ParamImage image;
+    const std::string padded = Padded(result_.needed);
+    MemorySource source(padded);
+    InStream in(source, StreamMode::BINARY);
+    ReadDotFile(in, names_.input, image);
+    return image;
+  }
   void AddLayoutFields(std::span<const LayoutField> fields);
   void AddField(InspectField field);
   void AddFinding(InspectFinding finding, bool refusing);
@@ -326,12 +336,7 @@ void Inspector::Current() {
                                         DOT_HEADER_BYTES, poolSize)
                                : Format("version 3: a header of %zu bytes", DOT_HEADER_BYTES);
   if (bytes_.size() < result_.needed) CutFinding();
-  // The reader's image of the file, the bytes that it lacks read as zeros.
-  ParamImage image;
-  const std::string padded = Padded(result_.needed);
-  MemorySource source(padded);
-  InStream in(source, StreamMode::BINARY);
-  ReadDotFile(in, names_.input, image);
+  const ParamImage image = PaddedImage();
   AddLayoutFields(CURRENT_LAYOUT_FIELDS);
   if (image.header.Word(DotField::BLOCK_COUNT) != 1 && bytes_.size() >= 8) {
     AddFinding({6,
@@ -498,11 +503,7 @@ void Inspector::Old() {
                        : Format("version 1: the old header of %zu bytes", OLD_DOT_HEADER_BYTES);
   if (bytes_.size() < result_.needed) CutFinding();
   const bool whole = bytes_.size() >= result_.needed;
-  ParamImage image;
-  const std::string padded = Padded(result_.needed);
-  MemorySource source(padded);
-  InStream in(source, StreamMode::BINARY);
-  ReadDotFile(in, names_.input, image);
+  ParamImage image = PaddedImage();
   AddLayoutFields(OLD_LAYOUT_FIELDS);
 
   // d converts every field before it writes any; the converted sequences

@@ -104,6 +104,24 @@ Diagnostic ReadConverted(const CommandLine& line, ParamFile& file) {
   return result;
 }
 
+// Opens the output of `line`, writes it with `write` (which returns how
+// that went) and finishes it; returns the exit status.
+template <typename Write>
+int WriteOutput(const CommandLine& line, Write write) {
+  OutputFile output;
+  if (!output.Open(line)) return Report(CannotOpen("output", line.outputName));
+  return Finish(output, line, write(output));
+}
+
+// A command that opens its output before it reads its input, and streams
+// the one into the other with `job` (a and b).
+int StreamOutput(const CommandLine& line,
+                 Diagnostic (*job)(Reader& in, Writer& out, const Names& names)) {
+  InputFile input;
+  if (!input.Open(line)) return Report(CannotOpen("input", line.inputName));
+  return WriteOutput(line, [&](Writer& out) { return job(input, out, NamesOf(line)); });
+}
+
 // Opens each standard stream that the program was started without on the
 // null device, so that no file that the program opens takes its place and
 // receives what is meant for that stream.
@@ -209,41 +227,27 @@ int RunCompile(const CommandLine& line) {
   Diagnostic result = Compile(input, file, NamesOf(line));
   if (result.ok() && line.oldFormat) result = Convert(file, 1);
   if (!result.ok()) return Report(result);
-  OutputFile output;
-  if (!output.Open(line)) return Report(CannotOpen("output", line.outputName));
-  return Finish(output, line, WriteParamFile(file, output, NamesOf(line)));
+  return WriteOutput(line, [&](Writer& out) { return WriteParamFile(file, out, NamesOf(line)); });
 }
 
 int RunConvert(const CommandLine& line) {
   ParamFile file;
   if (Diagnostic result = ReadConverted(line, file); !result.ok()) return Report(result);
-  OutputFile output;
-  if (!output.Open(line)) return Report(CannotOpen("output", line.outputName));
-  return Finish(output, line, WriteParamFile(file, output, NamesOf(line)));
+  return WriteOutput(line, [&](Writer& out) { return WriteParamFile(file, out, NamesOf(line)); });
 }
 
 int RunDecompile(const CommandLine& line) {
   ParamFile file;
   if (Diagnostic result = ReadConverted(line, file); !result.ok()) return Report(result);
-  OutputFile output;
-  if (!output.Open(line)) return Report(CannotOpen("output", line.outputName));
-  return Finish(output, line, Decompile(file, output, NamesOf(line)));
+  return WriteOutput(line, [&](Writer& out) { return Decompile(file, out, NamesOf(line)); });
 }
 
 int RunDump(const CommandLine& line) {
-  InputFile input;
-  if (!input.Open(line)) return Report(CannotOpen("input", line.inputName));
-  OutputFile output;
-  if (!output.Open(line)) return Report(CannotOpen("output", line.outputName));
-  return Finish(output, line, Dump(input, output, NamesOf(line)));
+  return StreamOutput(line, Dump);
 }
 
 int RunUndump(const CommandLine& line) {
-  InputFile input;
-  if (!input.Open(line)) return Report(CannotOpen("input", line.inputName));
-  OutputFile output;
-  if (!output.Open(line)) return Report(CannotOpen("output", line.outputName));
-  return Finish(output, line, Undump(input, output, NamesOf(line)));
+  return StreamOutput(line, Undump);
 }
 
 int RunTest(const CommandLine& line) {
