@@ -476,9 +476,9 @@ OutputFile::Commitment OutputFile::Replace() {
 }
 
 OutputFile::Commitment OutputFile::CommitUnnamed() {
-  const SignalsHeld held;
   if (!found_) {
-    // A link fails where a file of the name has come meanwhile.
+    // A link fails where a file of the name has come meanwhile. Once it is
+    // made, the name holds the whole new file, whatever ends the run.
     if (!LinkUnnamed(fd_, directory_, base_.c_str())) {
       const Commitment failed = errno == EEXIST ? Commitment::NAME_CHANGED : Commitment::FAILED;
       CloseDescriptor();
@@ -490,6 +490,9 @@ OutputFile::Commitment OutputFile::CommitUnnamed() {
     }
     return Commitment::DONE;
   }
+  // From the link under the waiting name to the removal of that name, no
+  // signal may end the run.
+  const SignalsHeld held;
   constexpr int ATTEMPTS = 100;
   bool linked = false;
   for (int attempt = 0; !linked && attempt < ATTEMPTS; ++attempt) {
