@@ -867,5 +867,68 @@ TEST(OutputReplacementTest, CAndDRefuseTheirOwnInputUnderAnotherName) {
   }
 }
 
+// Where the file system makes no file without a name, the new file is made
+// under a name of its own beside the output and takes the output's name
+// whole, with the bits it is to have.
+TEST(OutputReplacementTest, WithoutUnnamedFilesANamedNewFileTakesThePlace) {
+  if (!CanTrace()) {
+    GTEST_SKIP() << "this system lets no test trace a run (x86-64 and ptrace are needed): "
+                    "file systems without unnamed files are not tested";
+  }
+  const std::string dot24 = Example("dot24.txt");
+  const std::string compiled = Compiled(dot24);
+  struct Row {
+    std::string label;
+    std::vector<std::string> args;
+    bool previous;  // out.dot holds kOlder, with mode 0640, before the run
+    mode_t modeAfter;
+  };
+  const std::vector<Row> rows = {
+      {"over a file", {"-q", "-c", "in.txt", "out.dot"}, true, 0640},
+      {"a new name, with the bits of a plain create",
+       {"-q", "-c", "in.txt", "out.dot"},
+       false,
+       0644},
+      {"in place", {"-q", "-r", "out", "./out"}, true, 0640},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    TempDir dir;
+    dir.Write("in.txt", dot24);
+    if (row.previous) {
+      dir.Write("out.dot", row.args[1] == "-r" ? compiled : kOlder);
+      chmod((dir.path() + "/out.dot").c_str(), 0640);
+    }
+    const mode_t mask = umask(022);
+    const RunResult result = RunPincomp(dir, row.args, {}, {}, {.noUnnamedFiles = true});
+    umask(mask);
+    EXPECT_EQ(result.status, 0) << result.standardError;
+    EXPECT_EQ(dir.Read("out.dot"), compiled);
+    EXPECT_EQ(ModeOf(dir, "out.dot"), row.modeAfter);
+    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"in.txt", "out.dot"}));
+  }
+}
+
+// Another user's file in a sticky directory may be written but not
+// replaced: the run ends with the write error and the file stays whole.
+TEST(OutputReplacementTest, AnotherUsersFileInAStickyDirectoryStaysWhole) {
+  if (const auto why = OtherUserCannotRun()) {
+    GTEST_SKIP() << *why << ": a file of another user in a shared directory is not tested";
+  }
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  dir.Write("in.bin", "x");
+  dir.Write("shared/out.txt", kOlder);
+  chmod((dir.path() + "/in.bin").c_str(), 0644);
+  chmod((dir.path() + "/shared/out.txt").c_str(), 0666);
+  chmod((dir.path() + "/shared").c_str(), 01777);
+  const RunResult result =
+      RunPincomp(dir, {"-q", "-a", "in.bin", "shared/out.txt"}, {}, {}, {.otherUser = true});
+  EXPECT_EQ(result.status, 204);
+  EXPECT_EQ(result.standardError, "*** Cannot write to output file `shared/out.txt'\n");
+  EXPECT_EQ(dir.Read("shared/out.txt"), kOlder);
+  EXPECT_EQ(ListDir(dir, "shared"), std::vector<std::string>{"out.txt"});
+}
+
 }  // namespace
 }  // namespace pincomp::e2e
