@@ -96,6 +96,14 @@ constexpr DescriptorName DESCRIPTOR_NAMES[] = {
 // The open descriptor of this process that `path` names, or -1.
 int DescriptorNamed(std::string_view path) {
   constexpr size_t MAX_DIGITS = 9;
+  // The process's own directory of /proc by its number is /proc/self.
+  constexpr std::string_view PROC = "/proc/";
+  if (path.starts_with(PROC) && path.size() > PROC.size() && path[PROC.size()] >= '0' &&
+      path[PROC.size()] <= '9') {
+    const std::string own = std::string(PROC) + std::to_string(getpid()) + "/fd/";
+    if (path.starts_with(own))
+      return DescriptorNamed("/proc/self/fd/" + std::string(path.substr(own.size())));
+  }
   for (const DescriptorName& row : DESCRIPTOR_NAMES) {
     if (row.descriptor >= 0) {
       if (path == row.name) return row.descriptor;
