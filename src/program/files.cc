@@ -239,7 +239,9 @@ bool NameBeside(const std::string& base, bool plain, char (&name)[NAME_MAX + 1])
   constexpr std::string_view LETTERS =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   constexpr size_t RANDOM_LETTERS = 12;
-  std::string made = "." + base.substr(0, MAX_BASE) + std::string(MARK);
+  std::string made(1, '.');
+  made.append(base, 0, MAX_BASE);
+  made += MARK;
   if (!plain) {
     unsigned char random[RANDOM_LETTERS];
     if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
@@ -449,35 +451,25 @@ bool OutputFile::Close() {
   return true;
 }
 
+bool OutputFile::NameUnchanged() const {
+  struct stat now;
+  return fstatat(directory_, base_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, old_);
+}
+
 OutputFile::Commitment OutputFile::Replace() {
-  // The names are exchanged, so that the name always holds a whole file;
-  // what comes out of it must be the file found at the start, or it goes
-  // back and the new file is given up. (An exchange also spares the file
-  // system the forced write that some do before a rename over a file.)
+  // The names are exchanged and the old file then removed, so that the name
+  // always holds a whole file. (An exchange also spares the file system the
+  // forced write that some do before a rename over a file.)
   const char* waiting = pending_.name;
   if (renameat2(directory_, waiting, directory_, base_.c_str(), RENAME_EXCHANGE) == 0) {
-    struct stat out;
-    if (fstatat(directory_, waiting, &out, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(out, old_)) {
-      unlinkat(directory_, waiting, 0);
-      return Commitment::DONE;
-    }
-    if (renameat2(directory_, waiting, directory_, base_.c_str(), RENAME_EXCHANGE) != 0) {
-      return Commitment::NAME_CHANGED;
-    }
     unlinkat(directory_, waiting, 0);
-    return Commitment::NAME_CHANGED;
+    return Commitment::DONE;
   }
   Commitment failed = errno == ENOENT ? Commitment::NAME_CHANGED : Commitment::FAILED;
-  if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
-    // A file system that cannot exchange names: the name is checked just
-    // before the rename.
-    struct stat now;
-    if (fstatat(directory_, base_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !SameFile(now, old_)) {
-      failed = Commitment::NAME_CHANGED;
-    } else if (renameat(directory_, waiting, directory_, base_.c_str()) == 0) {
-      return Commitment::DONE;
-    }
+  // A file system that cannot exchange names renames over the name.
+  if ((errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) &&
+      renameat(directory_, waiting, directory_, base_.c_str()) == 0) {
+    return Commitment::DONE;
   }
   unlinkat(directory_, waiting, 0);
   return failed;
@@ -498,17 +490,35 @@ OutputFile::Commitment OutputFile::CommitUnnamed() {
     }
     return Commitment::DONE;
   }
+  if (!NameUnchanged()) {
+    CloseDescriptor();
+    return Commitment::NAME_CHANGED;
+  }
+  // The old file is held open while its name is removed, so that the
+  // system frees it only afterwards, when no name is left to it: the
+  // removal is then quick.
+  const int previous = openat(directory_, base_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  const Commitment done = LinkAndReplace();
+  if (previous >= 0) close(previous);
+  return done;
+}
+
+OutputFile::Commitment OutputFile::LinkAndReplace() {
   // From the link under the waiting name to the removal of that name, no
-  // signal may end the run.
+  // signal may end the run; those few system calls are all that a kill
+  // (SIGKILL) can cut, and they leave the waiting name behind.
   const SignalsHeld held;
   constexpr int ATTEMPTS = 100;
   bool linked = false;
   for (int attempt = 0; !linked && attempt < ATTEMPTS; ++attempt) {
-    // The plain name first; one that is taken (by another run) is followed
-    // by names made at random.
-    if (!NameBeside(base_, attempt == 0, pending_.name)) break;
+    // The plain name first. One that is taken was left by a run killed at
+    // this very step (or is in another run's hands for as long, which the
+    // other run then takes as a changed name) and is removed once; after
+    // that, names made at random.
+    if (!NameBeside(base_, attempt <= 1, pending_.name)) break;
     linked = LinkUnnamed(fd_, directory_, pending_.name);
     if (!linked && errno != EEXIST) break;
+    if (!linked && attempt == 0) unlinkat(directory_, pending_.name, 0);
   }
   const bool closed = CloseDescriptor();
   if (!linked) return Commitment::FAILED;
@@ -523,7 +533,8 @@ OutputFile::Commitment OutputFile::CommitNamed() {
   const SignalsHeld held;
   Commitment done = Commitment::DONE;
   if (found_) {
-    done = Replace();
+    done = NameUnchanged() ? Replace() : Commitment::NAME_CHANGED;
+    if (done == Commitment::NAME_CHANGED) unlinkat(directory_, pending_.name, 0);
   } else if (renameat2(directory_, pending_.name, directory_, base_.c_str(), RENAME_NOREPLACE) !=
              0) {
     done = errno == EEXIST ? Commitment::NAME_CHANGED : Commitment::FAILED;

@@ -100,11 +100,13 @@ class OutputFile : public Writer {
   bool OpenNamed();
   // Gives the new file the owner, group, bits and attributes of the old one.
   void CarryOver();
+  // True when `base_` still leads to the file found at the start.
+  bool NameUnchanged() const;
   // Puts the new file, now linked as `pending_.name`, in the place of the
-  // old one at `base_`, as long as that still is the file found at the
-  // start.
+  // old one at `base_`.
   Commitment Replace();
   Commitment CommitUnnamed();
+  Commitment LinkAndReplace();
   Commitment CommitNamed();
   // Closes the output's descriptor where the run opened it.
   bool CloseDescriptor();

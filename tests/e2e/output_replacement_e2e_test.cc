@@ -930,5 +930,17 @@ TEST(OutputReplacementTest, AnotherUsersFileInAStickyDirectoryStaysWhole) {
   EXPECT_EQ(ListDir(dir, "shared"), std::vector<std::string>{"out.txt"});
 }
 
+// A kill in the instant in which a new file takes its name leaves it under
+// its waiting name; the next run that replaces the same name removes it.
+TEST(OutputReplacementTest, TheNextRunRemovesAWaitingNameThatAKillLeft) {
+  const std::string dot24 = Example("dot24.txt");
+  RunCases({
+      {.label = "c over a file",
+       .args = {"-q", "-c", "in.txt", "out.dot"},
+       .files = {{"in.txt", dot24}, {"out.dot", kOlder}, {".out.dot.pincomp-new", kOlder}},
+       .filesAfter = {{"out.dot", Compiled(dot24)}, {".out.dot.pincomp-new", std::nullopt}}},
+  });
+}
+
 }  // namespace
 }  // namespace pincomp::e2e
