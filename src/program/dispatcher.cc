@@ -78,18 +78,25 @@ Diagnostic CannotWrite(const CommandLine& line) {
 }
 
 // Finishes the output of a command that ended as `result` says: closes it,
-// reports a failed write and returns the exit status. The output takes the
-// place of its name on success, and, with what was written, after an error
-// of a command that keeps its partial output (a text or a byte list); a
-// parameter file takes it only whole, so after an error the previous file
-// stays.
+// reports a failed write and returns the exit status. An output that was
+// written whole takes the place of its name on success, and after an error
+// of the input of a command that keeps its partial output (a text or a byte
+// list); otherwise, and whenever a write failed, the previous file stays.
 int Finish(OutputFile& output, const CommandLine& line, Diagnostic result) {
-  if (!output.Close() && result.ok()) result = CannotWrite(line);
-  if (result.ok() || !line.command->dotOutput) {
-    if (!output.Commit() && result.ok()) result = CannotWrite(line);
-  } else {
-    // Only a failed write ends the writing of a parameter file this way.
-    output.Discard(result.status == STATUS_IO_ERROR);
+  if (!output.Close() || output.WriteFailed()) {
+    output.Discard(true);
+    if (result.ok()) result = CannotWrite(line);
+    return Report(result);
+  }
+  if (!result.ok() && line.command->dotOutput) {
+    output.Discard(false);
+    return Report(result);
+  }
+  const OutputFile::Commitment commitment = output.Commit();
+  if (result.ok() && commitment == OutputFile::Commitment::NAME_CHANGED) {
+    result = CannotOpen("output", line.outputName);
+  } else if (result.ok() && commitment == OutputFile::Commitment::FAILED) {
+    result = CannotWrite(line);
   }
   return Report(result);
 }
