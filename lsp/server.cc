@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "diagnostics.h"
@@ -22,6 +23,35 @@ constexpr int kMethodNotFound = -32601;
 constexpr int kInvalidParams = -32602;
 constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
+
+// No message of the protocol nests deeper than a few levels. A deeper body
+// is refused before it is parsed, as a parser with a depth limit does:
+// taking it apart would need one level of recursion for each of its levels.
+constexpr size_t kDeepestNesting = 64;
+
+// Whether the arrays and objects of `body` nest deeper than
+// `kDeepestNesting`, counting the brackets outside its strings.
+bool NestsTooDeep(std::string_view body) {
+  size_t depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kDeepestNesting) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
 
 // The protocol's DiagnosticSeverity.Error and TextDocumentSyncKind.Full.
 constexpr int kSeverityError = 1;
@@ -50,14 +80,22 @@ Json RangeOf(const TextLines& lines, const Span& span) {
           {"end", PositionOf(lines, span.line, span.end)}};
 }
 
-// The place in `lines` of the protocol position `position`.
-Place PlaceOf(const TextLines& lines, const Json& position) {
+// The line and character of the protocol position `position`, each a whole
+// number from 0 (a number written as a float, say 1e300, is none); throws
+// otherwise.
+std::pair<size_t, size_t> LineAndCharacter(const Json& position) {
   const Json& line = position.at("line");
   const Json& character = position.at("character");
   if (!line.is_number_unsigned() || !character.is_number_unsigned()) {
     throw std::invalid_argument("a position's line and character are numbers from 0");
   }
-  return {line.get<size_t>(), lines.Byte(line.get<size_t>(), character.get<size_t>())};
+  return {line.get<size_t>(), character.get<size_t>()};
+}
+
+// The place in `lines` of the protocol position `position`.
+Place PlaceOf(const TextLines& lines, const Json& position) {
+  const auto [line, character] = LineAndCharacter(position);
+  return {line, lines.Byte(line, character)};
 }
 
 // Applies one change of didChange: the whole text, or a range replaced.
@@ -69,11 +107,10 @@ void ApplyChange(std::string& text, const Json& change) {
   }
   const TextLines lines(text);
   auto offset = [&](const Json& position) {
-    const size_t line = position.at("line").get<size_t>();
+    const auto [line, character] = LineAndCharacter(position);
     if (line >= lines.Count()) return text.size();
     const std::string_view content = lines.Line(line);
-    return static_cast<size_t>(content.data() - text.data()) +
-           lines.Byte(line, position.at("character").get<size_t>());
+    return static_cast<size_t>(content.data() - text.data()) + lines.Byte(line, character);
   };
   const Json& range = change.at("range");
   const size_t begin = offset(range.at("start"));
@@ -108,7 +145,10 @@ std::string Server::BadHeaderReply() {
 
 Reply Server::Handle(const std::string& body) {
   Reply reply;
-  Json message = Json::parse(body, nullptr, false);
+  // A NUL byte is no part of any JSON text, but the parser takes it for the
+  // end of its input: "{...}\0junk" would pass as "{...}".
+  const bool oneValue = body.find('\0') == std::string::npos && !NestsTooDeep(body);
+  Json message = oneValue ? Json::parse(body, nullptr, false) : Json(Json::value_t::discarded);
   if (message.is_discarded()) {
     reply.unparsable = true;
     reply.messages.push_back(ErrorReply(nullptr, kParseError, "Parse error"));

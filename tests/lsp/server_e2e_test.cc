@@ -100,6 +100,20 @@ std::vector<Json> WithoutErrorTexts(std::vector<Json> messages) {
   return messages;
 }
 
+// `body` framed with a Content-Length `excess` bytes larger than it.
+std::string Body(const std::string& body, size_t excess = 0) {
+  return "Content-Length: " + std::to_string(body.size() + excess) + "\r\n\r\n" + body;
+}
+
+// `depth` times `open`, a 0, then `depth` times `close`.
+std::string Nested(const std::string& open, const std::string& close, size_t depth) {
+  std::string text;
+  for (size_t i = 0; i < depth; ++i) text += open;
+  text += "0";
+  for (size_t i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
 Json At(int line, int character) {
   return {{"textDocument", {{"uri", kUri}}},
           {"position", {{"line", line}, {"character", character}}}};
@@ -221,6 +235,60 @@ TEST(ServerTest, MalformedMessagesGetTheProtocolsErrorAndTheServerGoesOn) {
        {Published(Json::array({Diagnostic(0, 0, 1, "Unknown declaration `A' in line 1")})),
         Error(5, -32602)}},
       {"initialize twice", Framed(Request(5, "initialize", 7)), {Result(5, nullptr)}},
+      // Nesting that the parser takes but that copying the value would
+      // overflow the stack with: refused before it is parsed.
+      {"an id nested 3,000 deep",
+       Body("{\"jsonrpc\":\"2.0\",\"id\":" + Nested("[", "]", 3000) + ",\"method\":\"shutdown\"}"),
+       {Error(nullptr, -32700)}},
+      {"params nested 60,000 deep",
+       Body("{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"textDocument/hover\",\"params\":" +
+            Nested("{\"a\":", "}", 60000) + "}"),
+       {Error(nullptr, -32700)}},
+      {"params nested as deep as any message may",
+       Body("{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"textDocument/hover\",\"params\":" +
+            Nested("[", "]", 63) + "}"),
+       {Error(5, -32602)}},
+      {"brackets inside a text count for nothing",
+       Body("{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"textDocument/hover\",\"params\":"
+            "{\"x\":\"" +
+            std::string(100, '[') + "\\\"\"}}"),
+       {Error(5, -32602)}},
+      {"one JSON value, then a NUL byte and junk",
+       Body("{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"shutdown\"}" + std::string(1, '\0') +
+            "junk"),
+       {Error(nullptr, -32700)}},
+      // The body swallows the first bytes of the next message's header.
+      {"a length one too large", Body("{\"jsonrpc\":\"2.0\"}", 1), {Error(nullptr, -32700)}},
+      {"a length five too large", Body("{\"jsonrpc\":\"2.0\"}", 5), {Error(nullptr, -32700)}},
+      {"a length fourteen too large", Body("{\"jsonrpc\":\"2.0\"}", 14), {Error(nullptr, -32700)}},
+      {"a length fifteen too large", Body("{\"jsonrpc\":\"2.0\"}", 15), {Error(nullptr, -32700)}},
+      // A change whose positions are no whole numbers is refused, and the
+      // text stays as it was (so nothing is published for it).
+      {"didChange at a line of 1e300",
+       Framed(Open("A=1\n")) + Framed(Change({{{"range",
+                                                {{"start", {{"line", 1e300}, {"character", 0}}},
+                                                 {"end", {{"line", 0}, {"character", 0}}}}},
+                                               {"text", "x"}}})),
+       {Published(Json::array({Diagnostic(0, 0, 1, "Unknown declaration `A' in line 1")}))}},
+      {"didChange at a character of -1.5",
+       Framed(Open("A=1\n")) + Framed(Change({{{"range",
+                                                {{"start", {{"line", 0}, {"character", 0}}},
+                                                 {"end", {{"line", 0}, {"character", -1.5}}}}},
+                                               {"text", "x"}}})),
+       {Published(Json::array({Diagnostic(0, 0, 1, "Unknown declaration `A' in line 1")}))}},
+      {"didChange at a line of 2^64, written as a float",
+       Framed(Open("A=1\n")) +
+           Framed(Change({{{"range",
+                            {{"start", {{"line", 18446744073709551616.0}, {"character", 0}}},
+                             {"end", {{"line", 0}, {"character", 2.0}}}}},
+                           {"text", "x"}}})),
+       {Published(Json::array({Diagnostic(0, 0, 1, "Unknown declaration `A' in line 1")}))}},
+      {"didChange at a negative line",
+       Framed(Open("A=1\n")) + Framed(Change({{{"range",
+                                                {{"start", {{"line", -1}, {"character", 0}}},
+                                                 {"end", {{"line", 0}, {"character", 0}}}}},
+                                               {"text", "x"}}})),
+       {Published(Json::array({Diagnostic(0, 0, 1, "Unknown declaration `A' in line 1")}))}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
