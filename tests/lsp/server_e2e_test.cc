@@ -183,6 +183,10 @@ TEST(ServerTest, ASessionReportsAnErrorAsYouTypeItsMendAndAnswersQuestions) {
   EXPECT_EQ(symbols[0]["name"], "FOO");
   EXPECT_EQ(symbols[1]["name"], "COLUMNS");
   EXPECT_EQ(symbols[1]["selectionRange"], Range(1, 0, 7));
+  // A symbol's range is its whole line, from the first column, blanks
+  // before the name included.
+  EXPECT_EQ(symbols[0]["range"], Range(0, 0, 7));
+  EXPECT_EQ(symbols[1]["range"], Range(1, 0, 14));
   EXPECT_EQ(session.messages[8], Result(6, {{"uri", kUri}, {"range", Range(1, 0, 7)}}));
   EXPECT_EQ(session.messages[9], Result(7, nullptr));  // a comment line
   EXPECT_EQ(session.messages[10], Result(8, nullptr));
