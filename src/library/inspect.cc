@@ -103,11 +103,7 @@ bool Fails(Check check, Failure* failure) {
 // The name of a value of the declaration table: its declaration, with the
 // value's number where the declaration has several.
 std::string RowName(const DeclEntry* row) {
-  const DeclEntry* head = row;
-  while (head->name[0] == '\0') --head;
-  const bool several = row != head || (row[1].name != nullptr && row[1].name[0] == '\0');
-  if (!several) return head->name;
-  return Format("%s[%d]", head->name, static_cast<int>(row - head) + 1);
+  return FieldName(row);
 }
 
 const DeclEntry* HeadOf(const DeclEntry* row) {
@@ -135,13 +131,6 @@ bool IsPoolKind(DeclKind kind) {
 
 bool IsTextKind(DeclKind kind) {
   return kind == DeclKind::STRING || kind == DeclKind::DIMEN;
-}
-
-const DeclEntry* RowOfTarget(DotField target) {
-  for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
-    if (row->target == target) return row;
-  }
-  return nullptr;
 }
 
 // What a check's message says was broken, and what its rule asks for.

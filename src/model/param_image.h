@@ -15,6 +15,9 @@ namespace pincomp {
 /// conversions turn it into the other layout, and the writers serialise it.
 struct ParamImage {
   uint16_t version = CURRENT_DOT_VERSION;  // CURRENT_DOT_VERSION or OLD_DOT_VERSION
+  // True while the image holds a file as the reader read it, so that a
+  // place in its header or pool is the same place in the file.
+  bool fromFile = false;
   DotHeader header;
   Pool pool;
   OldImage old;
