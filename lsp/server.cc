@@ -1,5 +1,6 @@
 #include "server.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "language_help.h"
 #include "pincomp/pincomp.h"
 #include "positions.h"
+#include "quick_fixes.h"
 
 namespace pincomp::lsp {
 namespace {
@@ -136,6 +138,7 @@ const Server::Method Server::kMethods[] = {
     {"textDocument/completion", &Server::Completion},
     {"textDocument/documentSymbol", &Server::DocumentSymbol},
     {"textDocument/definition", &Server::Definition},
+    {"textDocument/codeAction", &Server::CodeAction},
 };
 // clang-format on
 
@@ -221,7 +224,8 @@ Json Server::Initialize(const Json&, Reply&) {
             {"hoverProvider", true},
             {"completionProvider", {{"triggerCharacters", Json::array({"=", " "})}}},
             {"documentSymbolProvider", true},
-            {"definitionProvider", true}}},
+            {"definitionProvider", true},
+            {"codeActionProvider", {{"codeActionKinds", Json::array({"quickfix"})}}}}},
           {"serverInfo", {{"name", "pincomp-lsp"}, {"version", LibraryVersion()}}}};
 }
 
@@ -322,8 +326,7 @@ Json Server::Definition(const Json& params, Reply&) {
   return {{"uri", params.at("textDocument").at("uri")}, {"range", RangeOf(lines, *first)}};
 }
 
-void Server::Publish(const std::string& uri, Reply& reply) const {
-  const std::string& text = documents_.at(uri);
+Json Server::DiagnosticsOf(const std::string& text) {
   const TextLines lines(text);
   Json diagnostics = Json::array();
   for (const Finding& finding : FindingsOf(text)) {
@@ -334,9 +337,52 @@ void Server::Publish(const std::string& uri, Reply& reply) const {
                            {"source", "pincomp"},
                            {"message", finding.message}});
   }
-  reply.messages.push_back(Dump({{"jsonrpc", "2.0"},
-                                 {"method", "textDocument/publishDiagnostics"},
-                                 {"params", {{"uri", uri}, {"diagnostics", diagnostics}}}}));
+  return diagnostics;
+}
+
+void Server::Publish(const std::string& uri, Reply& reply) const {
+  reply.messages.push_back(
+      Dump({{"jsonrpc", "2.0"},
+            {"method", "textDocument/publishDiagnostics"},
+            {"params", {{"uri", uri}, {"diagnostics", DiagnosticsOf(documents_.at(uri))}}}}));
+}
+
+Json Server::CodeAction(const Json& params, Reply&) {
+  const std::string& text = DocumentOf(params);
+  const std::string& uri = params.at("textDocument").at("uri").get_ref<const std::string&>();
+  const TextLines lines(text);
+  const size_t firstLine = LineAndCharacter(params.at("range").at("start")).first;
+  const size_t lastLine = LineAndCharacter(params.at("range").at("end")).first;
+  Json actions = Json::array();
+  // A client that asks for other kinds only gets none.
+  const Json context = params.value("context", Json::object());
+  if (context.contains("only")) {
+    const Json& only = context.at("only");
+    if (!only.is_array() || std::find(only.begin(), only.end(), "quickfix") == only.end()) {
+      return actions;
+    }
+  }
+  const Json diagnostics = DiagnosticsOf(text);
+  for (const QuickFix& fix : QuickFixesOf(text)) {
+    if (fix.finding >= diagnostics.size()) continue;
+    const Json& diagnostic = diagnostics[fix.finding];
+    // The mends of the errors on the lines asked about.
+    const size_t line = diagnostic["range"]["start"]["line"].get<size_t>();
+    if (line < firstLine || line > lastLine) continue;
+    Json edits = Json::array();
+    for (const Edit& edit : fix.edits) {
+      edits.push_back({{"range",
+                        {{"start", PositionOf(lines, edit.line, edit.begin)},
+                         {"end", PositionOf(lines, edit.endLine, edit.end)}}},
+                       {"newText", edit.text}});
+    }
+    actions.push_back({{"title", fix.title},
+                       {"kind", "quickfix"},
+                       {"diagnostics", Json::array({diagnostic})},
+                       {"isPreferred", fix.preferred},
+                       {"edit", {{"changes", {{uri, edits}}}}}});
+  }
+  return actions;
 }
 
 }  // namespace pincomp::lsp

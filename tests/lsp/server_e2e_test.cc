@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -154,7 +155,8 @@ TEST(ServerTest, ASessionReportsAnErrorAsYouTypeItsMendAndAnswersQuestions) {
       {"hoverProvider", true},
       {"completionProvider", {{"triggerCharacters", Json::array({"=", " "})}}},
       {"documentSymbolProvider", true},
-      {"definitionProvider", true}};
+      {"definitionProvider", true},
+      {"codeActionProvider", {{"codeActionKinds", Json::array({"quickfix"})}}}};
   ASSERT_EQ(session.messages.size(), 11u) << session.output;
   EXPECT_EQ(session.messages[0],
             Result(1, {{"capabilities", capabilities},
@@ -443,6 +445,92 @@ TEST(ServerTest, EveryExampleGetsWhatCommandCSays) {
       EXPECT_EQ(Printed(DiagnosticsFor(text)), CompileMessages(text));
     }
   }
+}
+
+// `text` with the edits of `action` for kUri made, in ASCII columns.
+std::string WithEdits(const std::string& text, const Json& action) {
+  std::vector<std::string> lines;
+  for (size_t at = 0;;) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string::npos ? end : end - at + 1));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  auto offset = [&](const Json& position) {
+    size_t at = 0;
+    for (int i = 0; i < position["line"].get<int>(); ++i)
+      at += lines[static_cast<size_t>(i)].size();
+    return at + position["character"].get<size_t>();
+  };
+  std::string mended = text;
+  const Json& edits = action["edit"]["changes"][kUri];
+  // From the last to the first, so that each place still holds.
+  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+    const size_t begin = offset((*edit)["range"]["start"]);
+    mended.replace(begin, offset((*edit)["range"]["end"]) - begin,
+                   (*edit)["newText"].get<std::string>());
+  }
+  return mended;
+}
+
+TEST(ServerTest, QuickFixesMendTheErrorsAtTheCursorAsCommandCThenSays) {
+  std::string page = ReadExample("page.txt");
+  const size_t env = page.find("\nENV_NAME=");
+  page.erase(env + 1, page.find('\n', env + 1) - env);
+  const long typeLine = std::count(page.begin(), page.begin() + page.find("\nTYPE="), '\n') + 1;
+  struct {
+    const char* label;
+    std::string text;
+    Json params;                       // of the request, but the text document
+    std::vector<std::string> actions;  // title -> what c says of the mended text
+  } cases[] = {
+      {"a missing declaration, at its TYPE",
+       page,
+       {{"range", Range(static_cast<int>(typeLine), 0, 0)},
+        {"context", {{"diagnostics", Json::array()}}}},
+       {"Add ENV_NAME=TODO -> "}},
+      {"elsewhere in the same text", page, {{"range", Range(0, 0, 0)}}, {}},
+      {"a client that asks for other kinds",
+       page,
+       {{"range", Range(static_cast<int>(typeLine), 0, 0)}, {"context", {{"only", {"refactor"}}}}},
+       {}},
+      {"an unknown word of a code sequence",
+       ReadExample("dot9.txt") + "POS_Y=ESC '@ ESK\n",
+       {{"range", Range(95, 0, 40)}},
+       {"Replace ESK with ESC -> "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Json params = c.params;
+    params["textDocument"] = {{"uri", kUri}};
+    const Session session =
+        RunServer(OpeningSession(c.text, {Request(2, "textDocument/codeAction", params)}));
+    ASSERT_EQ(session.status, 0) << session.output;
+    const Json& reply = session.messages.end()[-2];
+    ASSERT_TRUE(reply.contains("result")) << session.output;
+    std::vector<std::string> got;
+    for (const Json& action : reply["result"]) {
+      EXPECT_EQ(action["kind"], "quickfix");
+      // The action names the diagnostic it mends, as it was published.
+      ASSERT_EQ(action["diagnostics"].size(), 1u);
+      const Json published = LastDiagnostics(session);
+      EXPECT_NE(std::find(published.begin(), published.end(), action["diagnostics"][0]),
+                published.end());
+      got.push_back(action["title"].get<std::string>() + " -> " +
+                    CompileMessages(WithEdits(c.text, action)));
+    }
+    EXPECT_EQ(got, c.actions);
+  }
+  // The columns of an edit are UTF-16 units, as the diagnostic's.
+  const Session wide = RunServer(
+      OpeningSession("INIT1=\"\xE2\x82\xAC\U0001F5A8\" esk\n",
+                     {Request(2, "textDocument/codeAction",
+                              {{"textDocument", {{"uri", kUri}}}, {"range", Range(0, 0, 0)}})}));
+  const Json& actions = wide.messages.end()[-2]["result"];
+  ASSERT_FALSE(actions.empty()) << wide.output;
+  EXPECT_EQ(actions[0]["title"], "Replace esk with ESC");
+  EXPECT_EQ(actions[0]["edit"]["changes"][kUri][0]["range"], Range(0, 12, 15));
+  EXPECT_EQ(actions[0]["diagnostics"][0]["range"], Range(0, 12, 15));
 }
 
 }  // namespace
