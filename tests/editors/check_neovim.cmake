@@ -4,7 +4,7 @@
 # PATH. neovim_session.lua opens examples and broken descriptions named
 # .txt, as a user opens them, and tells what came of each: the file type,
 # the syntax, one client a folder, the diagnostics on c's lines, and what
-# K, ]d and <C-x><C-o> do. Then syntax_groups.vim checks the colours of
+# K, ]d, <C-x><C-o> and gra (a quick fix) do. Then syntax_groups.vim checks the colours of
 # the annotated examples of tests/editors/grammar/. Without Neovim the
 # test is skipped, except in CI (CI=true), which installs it and so must
 # run it.
@@ -54,6 +54,8 @@ string(CONCAT expected
        "${EDITOR_DIAGNOSTICS}"
        "]d from line 1: line 3\n"
        "K on TYPE: TYPE: The kind of device the file descri\n"
+       "gra on TYPE (line 13) of work/missing.txt: Add ENV_NAME=TODO offered; line 14 is now "
+       "ENV_NAME=TODO; no diagnostic\n"
        "<C-x><C-o> on a new line: 41 names, ENV_NAME= among them, ESC not\n")
 if(NOT status EQUAL 0 OR NOT result STREQUAL expected)
   message(FATAL_ERROR "Neovim's session with pincomp-lsp (status ${status}) gave\n${result}\n"

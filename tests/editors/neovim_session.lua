@@ -4,8 +4,8 @@
 -- PATH. Opens the descriptions named in $FILES (folder/name, relative to
 -- the working folder) as a user does and writes what came of each to
 -- $RESULT, one finding a line: the file type and syntax, the clients
--- attached, the diagnostics, then what the keys do in work/broken.txt:
--- ]d, K, <C-x><C-o>. Any failure ends Neovim with status 1 and its
+-- attached, the diagnostics, then what the keys do: ]d, K and <C-x><C-o>
+-- in work/broken.txt, gra in work/missing.txt. Any failure ends Neovim with status 1 and its
 -- reason in $RESULT.
 local lines = {}
 local function finish(status, text)
@@ -87,6 +87,34 @@ local function keys()
   add("K on TYPE: %s", shown and shown:gsub("%*", ""):sub(1, 40) or "no window")
 end
 
+-- gra in work/missing.txt, on its TYPE (where the missing ENV_NAME is
+-- reported): the quick fix that adds it is chosen from the list that
+-- vim.ui.select offers (the test stands in for the user's choice there, as
+-- a plugin of choosers does), and the text compiles.
+local function quick_fix()
+  local buffer = buffers["work/missing.txt"]
+  vim.cmd("buffer " .. buffer)
+  local type_line = vim.fn.search("^TYPE=", "nw")
+  vim.api.nvim_win_set_cursor(0, { type_line, 0 })
+  local offered
+  vim.ui.select = function(items, opts, choose)
+    offered = {}
+    for _, item in ipairs(items) do table.insert(offered, (opts.format_item(item))) end
+    for index, item in ipairs(items) do
+      if opts.format_item(item) == "Add ENV_NAME=TODO" then return choose(item, index) end
+    end
+    choose(nil, nil)
+  end
+  vim.api.nvim_feedkeys("gra", "x", false)
+  if not vim.wait(20000, function() return #vim.diagnostic.get(buffer) == 0 end, 20) then
+    error("the quick fix left " .. vim.inspect(vim.diagnostic.get(buffer)) .. " of "
+          .. vim.inspect(offered))
+  end
+  add("gra on TYPE (line %d) of work/missing.txt: %s offered; line %d is now %s; no diagnostic",
+      type_line, table.concat(offered or {}, ", "), type_line + 1,
+      vim.api.nvim_buf_get_lines(buffer, type_line, type_line + 1, false)[1])
+end
+
 -- Completion runs in Insert mode, which only Neovim's own loop keeps: the
 -- keys are typed, and a timer looks for the menu.
 local function complete(done)
@@ -111,6 +139,7 @@ end
 local ok, err = pcall(function()
   opened()
   keys()
+  quick_fix()
 end)
 if not ok then return finish(1, "error " .. tostring(err) .. "\n") end
 complete(function() finish(0) end)
