@@ -326,7 +326,7 @@ Json Server::Definition(const Json& params, Reply&) {
   return {{"uri", params.at("textDocument").at("uri")}, {"range", RangeOf(lines, *first)}};
 }
 
-Json Server::DiagnosticsOf(const std::string& text) {
+Json Server::DiagnosticsOf(const std::string& uri, const std::string& text) {
   const TextLines lines(text);
   Json diagnostics = Json::array();
   for (const Finding& finding : FindingsOf(text)) {
@@ -337,6 +337,26 @@ Json Server::DiagnosticsOf(const std::string& text) {
                            {"source", "pincomp"},
                            {"message", finding.message}});
   }
+  // An error that c finds in no line of the text (the TYPE's requirements,
+  // all declarations read) stands on the first line; the places it arose
+  // from go with it: each declaration missing or forbidden, as its own
+  // diagnostic has it, and the declaration it names where the text has it.
+  ParamFile file;
+  const Diagnostic diagnostic = Compile(text, file);
+  if (diagnostic.ok() || diagnostic.line > 0 || diagnostics.empty()) return diagnostics;
+  Json related = Json::array();
+  for (size_t i = 0; i + 1 < diagnostics.size(); ++i) {
+    related.push_back({{"location", {{"uri", uri}, {"range", diagnostics[i]["range"]}}},
+                       {"message", diagnostics[i]["message"]}});
+  }
+  for (const DeclarationSite& site : DeclarationSites(text)) {
+    if (diagnostic.declaration.empty() || site.name != diagnostic.declaration) continue;
+    const Span name = {static_cast<size_t>(site.line - 1), site.nameBegin, site.nameEnd};
+    related.push_back({{"location", {{"uri", uri}, {"range", RangeOf(lines, name)}}},
+                       {"message", "in " + site.name}});
+    break;
+  }
+  if (!related.empty()) diagnostics.back()["relatedInformation"] = related;
   return diagnostics;
 }
 
@@ -344,7 +364,7 @@ void Server::Publish(const std::string& uri, Reply& reply) const {
   reply.messages.push_back(
       Dump({{"jsonrpc", "2.0"},
             {"method", "textDocument/publishDiagnostics"},
-            {"params", {{"uri", uri}, {"diagnostics", DiagnosticsOf(documents_.at(uri))}}}}));
+            {"params", {{"uri", uri}, {"diagnostics", DiagnosticsOf(uri, documents_.at(uri))}}}}));
 }
 
 Json Server::CodeAction(const Json& params, Reply&) {
@@ -362,7 +382,7 @@ Json Server::CodeAction(const Json& params, Reply&) {
       return actions;
     }
   }
-  const Json diagnostics = DiagnosticsOf(text);
+  const Json diagnostics = DiagnosticsOf(uri, text);
   for (const QuickFix& fix : QuickFixesOf(text)) {
     if (fix.finding >= diagnostics.size()) continue;
     const Json& diagnostic = diagnostics[fix.finding];

@@ -61,8 +61,9 @@ class Server {
   // open.
   const std::string& DocumentOf(const Json& params) const;
 
-  // The diagnostics of `text`, as they are published.
-  static Json DiagnosticsOf(const std::string& text);
+  // The diagnostics of the text `text` of the document `uri`, as they are
+  // published.
+  static Json DiagnosticsOf(const std::string& uri, const std::string& text);
 
   // Sends the diagnostics of the document `uri`.
   void Publish(const std::string& uri, Reply& reply) const;

@@ -426,6 +426,12 @@ TEST(ServerTest, MissingAndForbiddenDeclarationsAreDiagnosticsOfTheirOwn) {
             "*** Forbidden declaration: BLANK_WIDTH\n"
             "*** Some declarations are missing or not allowed\n");
   EXPECT_EQ(places, "2:0-1:11 1:0-0:7 ");
+  // The message that names no line points at the declarations it arose
+  // from.
+  EXPECT_EQ(DiagnosticsFor(page)[1]["relatedInformation"],
+            Json::array({{{"location", {{"uri", kUri}, {"range", Range(1, 0, 11)}}},
+                          {"message", "Forbidden declaration: BLANK_WIDTH"}}}));
+  EXPECT_FALSE(DiagnosticsFor(page)[0].contains("relatedInformation"));
 }
 
 TEST(ServerTest, EveryExampleGetsWhatCommandCSays) {
