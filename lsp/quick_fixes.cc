@@ -52,6 +52,12 @@ std::vector<std::string> Nearest(std::string_view word, const std::vector<WordKi
   std::vector<std::pair<size_t, std::string>> near;
   for (const LanguageWord& known : LanguageWords()) {
     if (std::find(kinds.begin(), kinds.end(), known.kind) == kinds.end()) continue;
+    // A length this far apart is a distance as far (and a long word is
+    // never compared letter by letter).
+    if (upper.size() > known.name.size() + farthest ||
+        known.name.size() > upper.size() + farthest) {
+      continue;
+    }
     const size_t distance = Distance(upper, known.name);
     if (distance > 0 && distance <= farthest) near.emplace_back(distance, known.name);
   }
