@@ -22,9 +22,10 @@ local function is_description(bufnr)
   return false
 end
 
--- Neovim 0.8 and later detect file types in Lua: these rules come before
--- the extension's (txt: text). Neovim 0.7 reads ftdetect/pincomp.vim.
-if vim.fn.has("nvim-0.8") == 1 then
+-- Neovim 0.8 and later detect file types in Lua (Neovim 0.7 too where
+-- vim.g.do_filetype_lua is 1): these rules come before the extension's
+-- (txt: text). Otherwise Neovim 0.7 reads ftdetect/pincomp.vim.
+if vim.fn.has("nvim-0.8") == 1 or vim.g.do_filetype_lua == 1 then
   vim.filetype.add({
     pattern = {
       [".*/descriptions/.*%.txt"] = { "pincomp", { priority = 10 } },

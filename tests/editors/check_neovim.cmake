@@ -5,7 +5,8 @@
 # .txt, as a user opens them, and tells what came of each: the file type,
 # the syntax, one client a folder, the diagnostics on c's lines, and what
 # K, ]d, <C-x><C-o> and gra (a quick fix) do. Then syntax_groups.vim checks the colours of
-# the annotated examples of tests/editors/grammar/. Without Neovim the
+# the annotated examples of tests/editors/grammar/; last, the detection
+# through vim.filetype.add alone is checked. Without Neovim the
 # test is skipped, except in CI (CI=true), which installs it and so must
 # run it.
 #   cmake -DLSP=... -DPINCOMP=... -DSCRATCH=... -DSOURCE_DIR=... -P this
@@ -74,4 +75,26 @@ file(READ ${SCRATCH}/result result)
 if(NOT status EQUAL 0 OR NOT result STREQUAL "syntax: every annotated place has its group\n")
   message(FATAL_ERROR "Neovim colours the annotated examples otherwise (status ${status}):\n"
                       "${result}\nNeovim said:\n${output}")
+endif()
+
+# The detection through vim.filetype.add alone, as Neovim 0.8 and later
+# have it (Neovim 0.7 runs it where vim.g.do_filetype_lua is 1): no
+# editors/vim on the runtimepath, so no ftdetect script.
+file(WRITE ${SCRATCH}/config-lua/nvim/init.lua
+     "vim.g.do_filetype_lua = 1\n"
+     "vim.g.did_load_filetypes = 0\n"
+     "dofile(\"${SOURCE_DIR}/editors/nvim/pincomp.lua\")\n")
+set(ENV{XDG_CONFIG_HOME} ${SCRATCH}/config-lua)
+execute_process(COMMAND ${NVIM} --headless -i NONE -n
+                        -c "lua local types = {}; for file in os.getenv('FILES'):gmatch('%S+') do vim.cmd('edit ' .. file); table.insert(types, file .. ': ' .. vim.bo.filetype) end; vim.fn.writefile(types, os.getenv('RESULT'))"
+                        -c "qall!"
+                WORKING_DIRECTORY ${SCRATCH}
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output
+                TIMEOUT 60)
+file(READ ${SCRATCH}/result result)
+string(CONCAT expected "work/dot9.txt: pincomp\nwork/broken.txt: pincomp\nwork/missing.txt: pincomp\n"
+       "work/notes.txt: text\nwork/late.txt: text\ndescriptions/bare.txt: pincomp\n")
+if(NOT status EQUAL 0 OR NOT result STREQUAL expected)
+  message(FATAL_ERROR "Neovim's detection through vim.filetype.add (status ${status}) gave\n"
+                      "${result}\ninstead of\n${expected}\nNeovim said:\n${output}")
 endif()
