@@ -43,7 +43,15 @@ class ReaderSource : public ByteSource {
 class WriterSink : public ByteSink {
  public:
   explicit WriterSink(Writer& writer) : writer_(writer) {}
-  bool Write(const void* bytes, size_t size) override { return writer_.Write(bytes, size); }
+  // A writer that throws has failed to write: the stream flushes again as
+  // it is destroyed, and an exception then would end the process.
+  bool Write(const void* bytes, size_t size) override {
+    try {
+      return writer_.Write(bytes, size);
+    } catch (...) {
+      return false;
+    }
+  }
   bool Interactive() const override { return writer_.Interactive(); }
 
  private:

@@ -409,7 +409,7 @@ void ParamCompiler::Compile() {
 
 void CompileParameterFile(LineReader& in, ParamImage& image) {
   image.version = CURRENT_DOT_VERSION;
-  image.fromFile = false;
+  image.origin = ImageOrigin::BUILT;
   image.header = {};
   image.pool.Reset();
   ParamCompiler(in, image).Compile();
