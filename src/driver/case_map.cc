@@ -38,6 +38,26 @@ void UpperMultibyte(char* text) {
   }
 }
 
+// Upper-cases `text` through the locale that the calling thread uses.
+void UpperInThreadLocale(char* text) {
+  if (MB_CUR_MAX > 1) {
+    UpperMultibyte(text);
+    return;
+  }
+  // A single-byte locale maps bytes of 128 or more through its own table.
+  for (; *text != '\0'; ++text) {
+    unsigned char byte = static_cast<unsigned char>(*text);
+    *text = byte < 128 ? AsciiUpper(*text) : static_cast<char>(std::toupper(byte));
+  }
+}
+
+bool HoldsNational(const char* text) {
+  for (; *text != '\0'; ++text) {
+    if (static_cast<unsigned char>(*text) >= 128) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void StrUpper(char* text) {
@@ -48,17 +68,34 @@ void StrLower(char* text) {
   for (; *text != '\0'; ++text) *text = AsciiLower(*text);
 }
 
-void StrUpperNational(char* text) {
-  if (MB_CUR_MAX > 1) {
-    UpperMultibyte(text);
+NationalCaseMap::~NationalCaseMap() {
+  if (locale_ != nullptr) freelocale(locale_);
+}
+
+void NationalCaseMap::Upper(char* text) {
+  if (!HoldsNational(text)) {
+    StrUpper(text);
     return;
   }
-  // A single-byte locale maps bytes of 128 or more through its own table;
-  // in the C locale that table leaves them alone.
-  for (; *text != '\0'; ++text) {
-    unsigned char byte = static_cast<unsigned char>(*text);
-    *text = byte < 128 ? AsciiUpper(*text) : static_cast<char>(std::toupper(byte));
+  if (!setUp_) {
+    setUp_ = true;
+    // The C locale needs nothing set up; a locale that cannot be had maps
+    // as it does.
+    if (name_ != "C" && name_ != "POSIX")
+      locale_ = newlocale(LC_CTYPE_MASK, name_.c_str(), nullptr);
   }
+  if (locale_ == nullptr) {
+    StrUpper(text);
+    return;
+  }
+  // The thread takes the map's locale for the mapping alone.
+  const locale_t previous = uselocale(locale_);
+  UpperInThreadLocale(text);
+  uselocale(previous);
+}
+
+void StrUpperNational(char* text) {
+  NationalCaseMap("").Upper(text);
 }
 
 }  // namespace pincomp

@@ -128,21 +128,24 @@ int ParamFile::Version() const {
   return image_->image.version;
 }
 
-Diagnostic Compile(Reader& description, ParamFile& file, const Names& names) {
+Diagnostic Compile(Reader& description, ParamFile& file, const Names& names,
+                   const CaseMap& caseMap) {
   ParamImage image;
   Diagnostic result = Guarded([&] {
     ReaderSource source(description);
     InStream in(source, StreamMode::TEXT);
     LineReader lines(in, names.input);
-    CompileParameterFile(lines, image);
+    NationalCaseMap national(caseMap.locale);
+    CompileParameterFile(lines, image, national);
   });
   if (result.ok()) ParamFileAccess::Of(file) = std::move(image);
   return result;
 }
 
-Diagnostic Compile(std::string_view description, ParamFile& file, const Names& names) {
+Diagnostic Compile(std::string_view description, ParamFile& file, const Names& names,
+                   const CaseMap& caseMap) {
   StringReader reader(description);
-  return Compile(reader, file, names);
+  return Compile(reader, file, names, caseMap);
 }
 
 namespace {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -219,7 +218,9 @@ int RunCompile(const CommandLine& line) {
   InputFile input;
   if (!input.Open(line)) return Report(CannotOpenInput(line.inputName));
   ParamFile file;
-  Diagnostic result = Compile(input, file, NamesOf(line));
+  // ENV_NAME is upper-cased as the user's character type says; nothing
+  // else in the program depends on the locale.
+  Diagnostic result = Compile(input, file, NamesOf(line), CaseMap::User());
   if (result.ok() && line.oldFormat) result = Convert(file, OLD_DOT_VERSION);
   if (!result.ok()) return Report(result);
   return WriteOutput(line, [&](Writer& out) { return WriteParamFile(file, out, NamesOf(line)); });
@@ -259,9 +260,6 @@ int RunProgram(int argc, const char* const* argv) {
   // A write past the file-size limit fails and is reported, as on a full
   // disk, instead of ending the process without a word.
   std::signal(SIGXFSZ, SIG_IGN);
-  // The national case map follows the user's character type; nothing else
-  // in the program depends on the locale.
-  std::setlocale(LC_CTYPE, "");
   // Given alone, --help and --version answer on standard output.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(USAGE_TEXT, stdout);
