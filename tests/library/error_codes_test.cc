@@ -469,5 +469,22 @@ TEST(ErrorCodesTest, ADamagedFileNamesTheByteThatInspectFinds) {
   EXPECT_GT(compared, 1000u);
 }
 
+// The table of codes in docs/library.md is the library's own, row by row.
+TEST(ErrorCodesTest, TheLibraryDocumentListsEveryCodeWithItsStatusAndMessage) {
+  const std::string document =
+      ReadFileBytes(std::string(PINCOMP_EXAMPLES_DIR) + "/../docs/library.md");
+  const size_t table = document.find("| code | status | message |");
+  ASSERT_NE(table, std::string::npos);
+  std::string expected;
+  for (const ErrorFacts& facts : ErrorTable()) {
+    if (facts.code == ErrorCode::NONE) continue;
+    expected += std::string("| `") + facts.name + "` | " +
+                std::to_string(StatusNumber(facts.status)) + " | `` " + facts.format + " `` |\n";
+  }
+  const size_t rows = document.find("\n", document.find("|---", table)) + 1;
+  EXPECT_EQ(document.substr(rows, expected.size()), expected);
+  EXPECT_EQ(document.substr(rows + expected.size(), 1), "\n");  // and no row more
+}
+
 }  // namespace
 }  // namespace pincomp
