@@ -259,7 +259,12 @@ void ParamCompiler::CheckRequirements() {
     ErrorCode code = ErrorCode::NONE;
     if (!seen_[row - DeclTable]) {
       if (requirement != Requirement::REQUIRED) {
-        FillAbsent(*row);
+        try {
+          FillAbsent(*row);
+        } catch (Failure& overflow) {
+          overflow.declaration = FieldName(row);
+          throw;
+        }
       } else if (named) {
         code = ErrorCode::ABSENT_DECLARATION;
         site = &typeSite;
