@@ -60,6 +60,26 @@ bool HoldsNational(const char* text) {
 
 }  // namespace
 
+// glibc's newlocale keeps the directories of LOCPATH in a list that no call
+// frees; LeakSanitizer is told to pass over that leak of the C library.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PINCOMP_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PINCOMP_LEAK_CHECKED 1
+#endif
+#ifdef PINCOMP_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:argz_add_sep\nleak:argz_create_sep\n";
+}
+// A run's standard error is the program's own.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+#endif
+
 void StrUpper(char* text) {
   for (; *text != '\0'; ++text) *text = AsciiUpper(*text);
 }
