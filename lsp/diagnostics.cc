@@ -26,7 +26,9 @@ Finding FindingOf(const TextLines& lines, const Diagnostic& diagnostic) {
 
 std::vector<Finding> FindingsOf(std::string_view text) {
   ParamFile file;
-  const Diagnostic diagnostic = Compile(text, file);
+  // The server runs in the user's environment, and compiles as the program
+  // does there.
+  const Diagnostic diagnostic = Compile(text, file, {}, CaseMap::User());
   std::vector<Finding> findings;
   if (diagnostic.ok()) return findings;
   const TextLines lines(text);

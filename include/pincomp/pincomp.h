@@ -145,10 +145,30 @@ class ParamFile {
   std::unique_ptr<Image> image_;
 };
 
+/// The national case map through which `Compile` upper-cases the value of
+/// ENV_NAME, which the driver matches without regard to case: "a" to "z"
+/// always become "A" to "Z", and the other characters are mapped as the
+/// character-type locale `locale` says, each only where its upper-case form
+/// has as many bytes (so the text keeps its length). The default, "C",
+/// leaves every byte above 127 as it is, whatever the process's locale;
+/// `CaseMap::User()` maps as the user's locale does, as the program does.
+/// The locale is set up only when a value holds a byte above 127.
+struct CaseMap {
+  /// A locale's name ("C.UTF-8", "de_DE.ISO-8859-1"); "" for the user's,
+  /// from the environment (LC_ALL, LC_CTYPE, LANG). A locale that the
+  /// system does not have maps as "C" does.
+  std::string locale = "C";
+
+  /// The user's own locale.
+  static CaseMap User() { return {""}; }
+};
+
 /// Compiles the description that `description` holds (command c) into
-/// `file`, in the current layout.
-Diagnostic Compile(Reader& description, ParamFile& file, const Names& names = {});
-Diagnostic Compile(std::string_view description, ParamFile& file, const Names& names = {});
+/// `file`, in the current layout, ENV_NAME upper-cased through `caseMap`.
+Diagnostic Compile(Reader& description, ParamFile& file, const Names& names = {},
+                   const CaseMap& caseMap = {});
+Diagnostic Compile(std::string_view description, ParamFile& file, const Names& names = {},
+                   const CaseMap& caseMap = {});
 
 /// Where one declaration stands in a description, as the compiler splits
 /// its lines: blank lines and comment lines hold none, and a code sequence

@@ -45,6 +45,7 @@ void LineReader::Locate(Failure& failure, const char* begin, const char* end) co
   if (begin == nullptr || !within(begin) || !within(end) || end <= begin) {
     begin = SkipBlanks(start);
     end = stop;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
   }
   failure.itemBegin = static_cast<size_t>(begin - start);
   failure.itemEnd = static_cast<size_t>(end - start);

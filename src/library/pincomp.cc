@@ -43,7 +43,15 @@ class ReaderSource : public ByteSource {
 class WriterSink : public ByteSink {
  public:
   explicit WriterSink(Writer& writer) : writer_(writer) {}
-  bool Write(const void* bytes, size_t size) override { return writer_.Write(bytes, size); }
+  // A writer that throws has failed to write: the stream flushes again as
+  // it is destroyed, and an exception then would end the process.
+  bool Write(const void* bytes, size_t size) override {
+    try {
+      return writer_.Write(bytes, size);
+    } catch (...) {
+      return false;
+    }
+  }
   bool Interactive() const override { return writer_.Interactive(); }
 
  private:
@@ -120,21 +128,24 @@ int ParamFile::Version() const {
   return image_->image.version;
 }
 
-Diagnostic Compile(Reader& description, ParamFile& file, const Names& names) {
+Diagnostic Compile(Reader& description, ParamFile& file, const Names& names,
+                   const CaseMap& caseMap) {
   ParamImage image;
   Diagnostic result = Guarded([&] {
     ReaderSource source(description);
     InStream in(source, StreamMode::TEXT);
     LineReader lines(in, names.input);
-    CompileParameterFile(lines, image);
+    NationalCaseMap national(caseMap.locale);
+    CompileParameterFile(lines, image, national);
   });
   if (result.ok()) ParamFileAccess::Of(file) = std::move(image);
   return result;
 }
 
-Diagnostic Compile(std::string_view description, ParamFile& file, const Names& names) {
+Diagnostic Compile(std::string_view description, ParamFile& file, const Names& names,
+                   const CaseMap& caseMap) {
   StringReader reader(description);
-  return Compile(reader, file, names);
+  return Compile(reader, file, names, caseMap);
 }
 
 namespace {

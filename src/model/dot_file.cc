@@ -27,10 +27,12 @@ void ReadExactly(InStream& in, std::string_view name, void* buffer, size_t count
   }
 }
 
-// Ends the command with `code` at the byte `at` of the file.
-[[noreturn]] void FailAt(ErrorCode code, size_t at) {
+// Ends the command with `code` at the byte `at` of the file, in its field
+// `field`.
+[[noreturn]] void FailAt(ErrorCode code, size_t at, const char* field) {
   Failure failure = FailureOf(code, {});
   failure.fileOffset = static_cast<long>(at);
+  failure.declaration = field;
   throw failure;
 }
 
@@ -66,7 +68,7 @@ void ReadDotFile(InStream& in, std::string_view inputName, ParamImage& image) {
   if (std::memcmp(prefix, DOT_MAGIC_BYTES, sizeof DOT_MAGIC_BYTES) != 0) {
     size_t at = 0;
     while (prefix[at] == DOT_MAGIC_BYTES[at]) ++at;
-    FailAt(ErrorCode::INVALID_HEADER, at);
+    FailAt(ErrorCode::INVALID_HEADER, at, "MAGIC");
   }
   const uint16_t version = GetWord(prefix, FieldOffset(DotField::VERSION));
   if (version == CURRENT_DOT_VERSION) {
@@ -91,10 +93,10 @@ void ReadDotFile(InStream& in, std::string_view inputName, ParamImage& image) {
       image.old.vfPath.fill(0);
     }
   } else {
-    FailAt(ErrorCode::UNSUPPORTED_VERSION, FieldOffset(DotField::VERSION));
+    FailAt(ErrorCode::UNSUPPORTED_VERSION, FieldOffset(DotField::VERSION), "VERSION");
   }
   image.version = version;
-  image.fromFile = true;
+  image.origin = ImageOrigin::READ;
 }
 
 void WriteDotFile(const ParamImage& image, OutStream& out) {

@@ -12,17 +12,23 @@ void PlaceInImage(Failure& failure, const ParamImage& image, const DeclEntry& ro
   if (failure.code == ErrorCode::DAMAGED_TYPE) {
     // Found while any value was asked for: the TYPE says which are written.
     failure.declaration = "TYPE";
-    if (image.fromFile) failure.fileOffset = static_cast<long>(FieldOffset(DotField::TYPE));
+    if (image.origin == ImageOrigin::READ)
+      failure.fileOffset = static_cast<long>(FieldOffset(DotField::TYPE));
     return;
   }
   if (failure.declaration.empty()) failure.declaration = FieldName(&row);
-  if (!image.fromFile || failure.fileOffset >= 0) return;
-  if (image.version == OLD_DOT_VERSION) {
+  if (image.origin == ImageOrigin::BUILT || failure.fileOffset >= 0) return;
+  if (image.version == OLD_DOT_VERSION || image.origin == ImageOrigin::OLD_FILE) {
+    // A value of an old file, or one converted from it: its old field.
     const OldFieldRow* old = OldFieldOf(row.target);
-    if (old == nullptr || failure.offset < 0) return;
+    if (old == nullptr) return;
     const size_t field =
         old->oldField == OldField::VF_PATH ? OLD_DOT_HEADER_BYTES : OldFieldOffset(old->oldField);
-    failure.fileOffset = static_cast<long>(field) + failure.offset;
+    if (image.origin == ImageOrigin::OLD_FILE) {
+      failure.fileOffset = static_cast<long>(field);
+    } else if (failure.offset >= 0) {
+      failure.fileOffset = static_cast<long>(field) + failure.offset;
+    }
     return;
   }
   const PoolRef ref = image.header.Ref(row.target);

@@ -11,7 +11,8 @@ namespace pincomp {
 /// or converted), the name of that value's field and, when the image holds
 /// a file as it was read, the byte of the file that broke the rule: the
 /// failing byte of a code sequence, the last byte of a text without its
-/// zero byte, the word of a reference that leaves the pool, the TYPE.
+/// zero byte, the word of a reference that leaves the pool, the TYPE. In an
+/// image converted from an old file, it is the old field of the value.
 void PlaceInImage(Failure& failure, const ParamImage& image, const DeclEntry& row);
 
 }  // namespace pincomp

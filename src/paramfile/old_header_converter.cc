@@ -87,7 +87,7 @@ void NewToOldHeader(ParamImage& image) {
     }
   }
   image.version = OLD_DOT_VERSION;
-  image.fromFile = false;
+  image.origin = ImageOrigin::BUILT;
 }
 
 void OldToNewHeader(ParamImage& image) {
@@ -115,7 +115,7 @@ void OldToNewHeader(ParamImage& image) {
   }
   image.header.SetWord(DotField::POOL_SIZE, image.pool.Used());
   image.version = CURRENT_DOT_VERSION;
-  image.fromFile = false;
+  image.origin = image.origin == ImageOrigin::READ ? ImageOrigin::OLD_FILE : ImageOrigin::BUILT;
 }
 
 }  // namespace pincomp

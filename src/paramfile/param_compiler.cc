@@ -259,7 +259,12 @@ void ParamCompiler::CheckRequirements() {
     ErrorCode code = ErrorCode::NONE;
     if (!seen_[row - DeclTable]) {
       if (requirement != Requirement::REQUIRED) {
-        FillAbsent(*row);
+        try {
+          FillAbsent(*row);
+        } catch (Failure& overflow) {
+          overflow.declaration = FieldName(row);
+          throw;
+        }
       } else if (named) {
         code = ErrorCode::ABSENT_DECLARATION;
         site = &typeSite;
@@ -395,7 +400,7 @@ void ParamCompiler::ReadKeywordValue(DotField target, NameTable table) {
   in_.SetScan(SkipBlanks(in_.Scan() + length));
 }
 
-void ParamCompiler::Compile() {
+void ParamCompiler::Compile(NationalCaseMap& caseMap) {
   std::string name;
   while (SplitDeclaration(&name)) CompileDeclaration(name);
 
@@ -403,16 +408,21 @@ void ParamCompiler::Compile() {
   // The environment name is matched without regard to case, national
   // letters included.
   const PoolRef environment = image_.header.Ref(DotField::ENV_NAME);
-  if (environment.length != 0) StrUpperNational(image_.pool.TextToEdit(environment.offset));
+  if (environment.length != 0) caseMap.Upper(image_.pool.TextToEdit(environment.offset));
   CheckCrossRules();
 }
 
-void CompileParameterFile(LineReader& in, ParamImage& image) {
+void CompileParameterFile(LineReader& in, ParamImage& image, NationalCaseMap& caseMap) {
   image.version = CURRENT_DOT_VERSION;
-  image.fromFile = false;
+  image.origin = ImageOrigin::BUILT;
   image.header = {};
   image.pool.Reset();
-  ParamCompiler(in, image).Compile();
+  ParamCompiler(in, image).Compile(caseMap);
+}
+
+void CompileParameterFile(LineReader& in, ParamImage& image) {
+  NationalCaseMap ascii("C");
+  CompileParameterFile(in, image, ascii);
 }
 
 }  // namespace pincomp

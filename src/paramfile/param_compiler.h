@@ -7,6 +7,7 @@
 #include <string>
 
 #include "code/code_emitter.h"
+#include "driver/case_map.h"
 #include "driver/line_reader.h"
 #include "model/decl_table.h"
 #include "model/dot_header.h"
@@ -39,6 +40,10 @@ struct NumberValue {
 /// layout), checks it against its TYPE and ends the command on any error;
 /// the declarations that the TYPE requires but lacks or forbids but has are
 /// the error's notes ("Missing declaration: %s", "Forbidden declaration: %s").
+/// ENV_NAME is upper-cased through `caseMap`.
+void CompileParameterFile(LineReader& in, ParamImage& image, NationalCaseMap& caseMap);
+
+/// As above, with the case map of the C locale (ASCII letters only).
 void CompileParameterFile(LineReader& in, ParamImage& image);
 
 /// The compiler of one description: its lines, the image it fills and the
@@ -49,7 +54,7 @@ class ParamCompiler {
   ParamCompiler(LineReader& in, ParamImage& image) : in_(in), image_(image), code_(image.pool) {}
 
   /// Compiles the whole description, as `CompileParameterFile` does.
-  void Compile();
+  void Compile(NationalCaseMap& caseMap);
 
   /// Reads the next declaration line: false at the end of the input; else
   /// `name` gets the upper-cased text before the first '=' and the read
