@@ -78,9 +78,11 @@ size_t OffsetOf(std::string_view text, const TextLines& lines, size_t line, size
   return static_cast<size_t>(content.data() - text.data()) + std::min(byte, content.size());
 }
 
+// What command c says of `text`, compiled as the program compiles it in
+// the user's environment.
 Diagnostic Compiled(std::string_view text) {
   ParamFile file;
-  return Compile(text, file);
+  return Compile(text, file, {}, CaseMap::User());
 }
 
 bool HasCause(const Diagnostic& diagnostic, ErrorCode code, const std::string& declaration) {

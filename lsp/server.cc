@@ -342,7 +342,7 @@ Json Server::DiagnosticsOf(const std::string& uri, const std::string& text) {
   // from go with it: each declaration missing or forbidden, as its own
   // diagnostic has it, and the declaration it names where the text has it.
   ParamFile file;
-  const Diagnostic diagnostic = Compile(text, file);
+  const Diagnostic diagnostic = Compile(text, file, {}, CaseMap::User());
   if (diagnostic.ok() || diagnostic.line > 0 || diagnostics.empty()) return diagnostics;
   Json related = Json::array();
   for (size_t i = 0; i + 1 < diagnostics.size(); ++i) {
