@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "pincomp/inspect.h"
 #include "pincomp/pincomp.h"
 #include "positions.h"
 
@@ -92,56 +93,37 @@ bool HasCause(const Diagnostic& diagnostic, ErrorCode code, const std::string& d
                      });
 }
 
-// The value words that the decompiler writes for each declaration of a
-// parameter file whose fields all hold 0, for each TYPE: a keyword whose
-// value 0 has a name gets that name (S_OPTION=OFF, COMPRESS=NO). Rows are
-// "NAME=WORDS" as command d writes them.
-std::vector<std::string> DefaultLines() {
-  std::vector<std::string> lines;
-  DeclarationFacts type;
-  if (!LookUpDeclaration("TYPE", &type) || type.values.empty()) return lines;
-  for (const LanguageWord& word : LanguageWords()) {
-    if (word.kind != WordKind::TYPE_VALUE) continue;
-    std::string bytes;
-    if (!WriteParamFile(ParamFile(), &bytes).ok() || bytes.size() <= type.values[0].offset) {
-      continue;
-    }
-    bytes[type.values[0].offset] = static_cast<char>(word.value);
-    ParamFile file;
-    std::string text;
-    if (!ReadParamFile(bytes, file).ok() || !Decompile(file, &text).ok()) continue;
-    const TextLines decompiled(text);
-    for (size_t i = 0; i < decompiled.Count(); ++i) lines.emplace_back(decompiled.Line(i));
-  }
-  return lines;
+// The fields of a parameter file whose bytes are all 0 (but for its
+// layout's own), as the inspector reads them: "S_OPTION" or
+// "FIRST_BYTE[2]", and the value as the decompiler writes it, which is a
+// keyword's name where the keyword of 0 has one (S_OPTION=OFF, COMPRESS=NO).
+std::vector<InspectField> ZeroFields() {
+  std::string bytes;
+  if (!WriteParamFile(ParamFile(), &bytes).ok()) return {};
+  return Inspect(bytes).fields;
 }
 
-// The words that the decompiler writes for value `index` of `name` in a
-// file of zeros, where it writes one.
-std::vector<std::string> DefaultWords(const std::vector<std::string>& defaults,
-                                      const std::string& name, size_t index) {
-  std::vector<std::string> words;
-  for (const std::string& line : defaults) {
-    if (!line.starts_with(name + "=")) continue;
-    size_t at = name.size() + 1;
-    for (size_t i = 0; at < line.size(); ++i) {
-      const size_t end = std::min(line.find(' ', at), line.size());
-      if (i == index) words.push_back(line.substr(at, end - at));
-      at = end + 1;
+// The value that a file of zeros holds for value `index` (from 0) of
+// `name`, where it holds one.
+std::vector<std::string> ZeroValue(const std::vector<InspectField>& fields, const std::string& name,
+                                   size_t index) {
+  const std::string numbered = name + "[" + std::to_string(index + 1) + "]";
+  for (const InspectField& field : fields) {
+    if ((field.name == numbered || (index == 0 && field.name == name)) && !field.value.empty()) {
+      return {field.value};
     }
   }
-  return words;
+  return {};
 }
 
 // The values to try for a value of kind `kind`, the likeliest first.
-std::vector<std::string> Candidates(const std::string& kind,
-                                    const std::vector<std::string>& defaults) {
+std::vector<std::string> Candidates(const std::string& kind, const std::vector<std::string>& zero) {
   if (kind == "text") return {"TODO"};
   if (kind == "dimension") return {"1in"};
   if (kind == "code sequence") return {""};
   if (kind == "expression") return {"0", "1"};
   if (kind == "keyword") {
-    std::vector<std::string> words = defaults;
+    std::vector<std::string> words = zero;
     for (const LanguageWord& word : LanguageWords()) words.push_back(word.name);
     return words;
   }
@@ -159,15 +141,15 @@ class Mender {
 
   std::vector<QuickFix> Fixes() {
     if (diagnostic_.ok()) return fixes_;
-    std::vector<std::string> defaults;
+    std::vector<InspectField> zero;
     std::vector<std::string> added;  // the lines that "add them all" adds
     size_t absent = 0;
     for (size_t i = 0; i < diagnostic_.causes.size(); ++i) {
       const Diagnostic& cause = diagnostic_.causes[i];
       if (cause.code == ErrorCode::ABSENT_DECLARATION) {
-        if (defaults.empty()) defaults = DefaultLines();
+        if (zero.empty()) zero = ZeroFields();
         ++absent;
-        const std::optional<std::string> alone = Placeholder(cause.declaration, defaults, {});
+        const std::optional<std::string> alone = Placeholder(cause.declaration, zero, {});
         if (alone) {
           Offer(i, "Add " + *alone, {Insertion({*alone})}, absent == 1,
                 [&](const Diagnostic& after) {
@@ -176,7 +158,7 @@ class Mender {
                 });
         }
         // With those before it, as the values of one may depend on another.
-        const std::optional<std::string> line = Placeholder(cause.declaration, defaults, added);
+        const std::optional<std::string> line = Placeholder(cause.declaration, zero, added);
         if (line) added.push_back(*line);
       } else if (cause.code == ErrorCode::FORBIDDEN_DECLARATION) {
         const DeclarationSite* site = SiteAt(cause.line);
@@ -262,13 +244,13 @@ class Mender {
   // next candidate of that value is tried (and of the next value once its
   // candidates are used up).
   std::optional<std::string> Placeholder(const std::string& name,
-                                         const std::vector<std::string>& defaults,
+                                         const std::vector<InspectField>& zero,
                                          std::vector<std::string> before) {
     DeclarationFacts facts;
     if (!LookUpDeclaration(name, &facts) || facts.values.empty()) return std::nullopt;
     std::vector<std::vector<std::string>> candidates;
     for (size_t i = 0; i < facts.values.size(); ++i) {
-      candidates.push_back(Candidates(facts.values[i].kind, DefaultWords(defaults, name, i)));
+      candidates.push_back(Candidates(facts.values[i].kind, ZeroValue(zero, name, i)));
     }
     std::vector<size_t> chosen(candidates.size(), 0);
     before.emplace_back();
