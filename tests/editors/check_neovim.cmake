@@ -43,13 +43,13 @@ set(result "")
 if(EXISTS ${SCRATCH}/result)
   file(READ ${SCRATCH}/result result)
 endif()
-set(pincomp_buffer "filetype pincomp, syntax pincomp, 1 client(s), omnifunc v:lua.vim.lsp.omnifunc")
+set(pincomp_buffer "filetype pincomp, syntax pincomp, 1 client(s), omnifunc v:lua.vim.lsp.omnifunc, keys K ]d [d gra")
 string(CONCAT expected
        "work/dot9.txt: ${pincomp_buffer}\n"
        "work/broken.txt: ${pincomp_buffer}\n"
        "work/missing.txt: ${pincomp_buffer}\n"
-       "work/notes.txt: filetype text, syntax none, 0 client(s), omnifunc none\n"
-       "work/late.txt: filetype text, syntax none, 0 client(s), omnifunc none\n"
+       "work/notes.txt: filetype text, syntax none, 0 client(s), omnifunc none, keys none\n"
+       "work/late.txt: filetype text, syntax none, 0 client(s), omnifunc none, keys none\n"
        "descriptions/bare.txt: ${pincomp_buffer}\n"
        "after FileType twice: 1 client(s) of work/broken.txt, 2 server(s) for 2 folders\n"
        "${EDITOR_DIAGNOSTICS}"

@@ -47,9 +47,14 @@ local function opened()
         error("no diagnostic for " .. file .. " within 20 s")
       end
     end
-    add("%s: filetype %s, syntax %s, %d client(s), omnifunc %s", file, vim.bo.filetype,
+    local keys = {}
+    for _, key in ipairs({ "K", "]d", "[d", "gra" }) do
+      if vim.fn.maparg(key, "n", false, true).buffer == 1 then table.insert(keys, key) end
+    end
+    add("%s: filetype %s, syntax %s, %d client(s), omnifunc %s, keys %s", file, vim.bo.filetype,
         vim.b.current_syntax or "none", clients_of(buffer),
-        vim.bo.omnifunc == "" and "none" or vim.bo.omnifunc)
+        vim.bo.omnifunc == "" and "none" or vim.bo.omnifunc,
+        #keys > 0 and table.concat(keys, " ") or "none")
   end
   -- The type set again, and the FileType event again: still one client.
   vim.cmd("buffer " .. buffers["work/broken.txt"])
