@@ -7,12 +7,14 @@
 //
 //   pincomp_syntax TEXTMATE_GRAMMAR VIM_SYNTAX
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "code/vocabulary.h"
+#include "model/decl_table.h"
 #include "pincomp/pincomp.h"
 
 namespace {
@@ -37,6 +39,24 @@ std::vector<std::string> TextDeclarations() {
     if (pincomp::LookUpDeclaration(name, &facts) && facts.values.size() == 1 &&
         facts.values[0].kind == "text") {
       names.push_back(name);
+    }
+  }
+  return names;
+}
+
+// The keywords of the declarations' keyword lists that are no word of
+// another kind (S_OPTION's OFF, COMPRESS's NO; not TYPE's DOT nor
+// FF_METHOD's LF, which are coloured as TYPE values and control names).
+std::vector<std::string> KeywordValues() {
+  std::vector<std::string> others;
+  for (const LanguageWord& word : pincomp::LanguageWords()) others.push_back(word.name);
+  std::vector<std::string> names;
+  for (const pincomp::NameTable list : pincomp::KeywordLists) {
+    for (const pincomp::NameTableRow* row = list; row->name != nullptr; ++row) {
+      if (std::find(others.begin(), others.end(), row->name) == others.end() &&
+          std::find(names.begin(), names.end(), row->name) == names.end()) {
+        names.push_back(row->name);
+      }
     }
   }
   return names;
@@ -88,9 +108,10 @@ std::string CodeWords(const std::string& alternatives) {
   return "(?i)" + kWordStart + "(?:" + alternatives + ")" + kWordEnd;
 }
 
-// The words of `kind` as names inside an expression, in any case.
-std::string Names(WordKind kind) {
-  return "(?i)(?<![\\\\w])(" + Joined(NamesOf(kind), "|") + ")(?![\\\\w])";
+// `names` as whole words, in any case (an operand inside an expression,
+// a keyword after its declaration's '=').
+std::string Names(const std::vector<std::string>& names) {
+  return "(?i)(?<![\\\\w])(" + Joined(names, "|") + ")(?![\\\\w])";
 }
 
 std::string TextMateGrammar() {
@@ -118,8 +139,9 @@ std::string TextMateGrammar() {
               "constant.character.control"),
       Pattern(CodeWords(Joined(outputs, "|")), "keyword.other.output"),
       Pattern(CodeWords("\\\\\\\\$"), "punctuation.separator.continuation"),
-      Pattern(Names(WordKind::OPERAND), "variable.language.operand"),
-      Pattern(Names(WordKind::TYPE_VALUE), "constant.language.type"),
+      Pattern(Names(NamesOf(WordKind::OPERAND)), "variable.language.operand"),
+      Pattern(Names(NamesOf(WordKind::TYPE_VALUE)), "constant.language.type"),
+      Pattern(Names(KeywordValues()), "constant.language.keyword"),
   };
   return "{\n"
          "  \"$comment\": \"Written by pincomp_syntax from the language's tables: do not edit.\",\n"
@@ -142,9 +164,9 @@ std::string VimCodeWords(const std::string& alternatives) {
   return "\\%([^ \\t=]\\)\\@<!\\%(" + alternatives + "\\)\\%([^ \\t]\\)\\@!";
 }
 
-// A Vim pattern of the words of `kind` as names inside an expression.
-std::string VimNames(WordKind kind) {
-  return "\\<\\(" + Joined(NamesOf(kind), "\\|") + "\\)\\>";
+// A Vim pattern of `names` as whole words.
+std::string VimNames(const std::vector<std::string>& names) {
+  return "\\<\\(" + Joined(names, "\\|") + "\\)\\>";
 }
 
 std::string VimSyntax() {
@@ -160,10 +182,13 @@ std::string VimSyntax() {
          "\" Later matches win where several start at one place: a declaration's\n"
          "\" name over a word of the same spelling, a text declaration over both.\n"
          "syntax match pincompOperand \"" +
-         VimNames(WordKind::OPERAND) +
+         VimNames(NamesOf(WordKind::OPERAND)) +
          "\"\n"
          "syntax match pincompType \"" +
-         VimNames(WordKind::TYPE_VALUE) +
+         VimNames(NamesOf(WordKind::TYPE_VALUE)) +
+         "\"\n"
+         "syntax match pincompKeyword \"" +
+         VimNames(KeywordValues()) +
          "\"\n"
          "syntax match pincompNumber \"\\<\\(0x\\x\\+\\|\\d\\+\\)\\>\"\n"
          "syntax match pincompDimension \"[-+]\\=\\(\\d\\+\\.\\=\\d*\\|\\.\\d\\+\\)\\(" +
@@ -205,6 +230,7 @@ std::string VimSyntax() {
          "highlight default link pincompOperand Identifier\n"
          "highlight default link pincompContinuation Special\n"
          "highlight default link pincompType Type\n"
+         "highlight default link pincompKeyword Constant\n"
          "highlight default link pincompNumber Number\n"
          "highlight default link pincompDimension Number\n"
          "highlight default link pincompQuoted Character\n"

@@ -21,6 +21,7 @@ let s:groups = {
       \ 'punctuation.separator.continuation.pincomp': 'pincompContinuation',
       \ 'variable.language.operand.pincomp': 'pincompOperand',
       \ 'constant.language.type.pincomp': 'pincompType',
+      \ 'constant.language.keyword.pincomp': 'pincompKeyword',
       \ }
 
 let s:faults = []

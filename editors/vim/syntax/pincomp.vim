@@ -8,6 +8,7 @@ syntax case ignore
 " name over a word of the same spelling, a text declaration over both.
 syntax match pincompOperand "\<\(RES_X\|RES_Y\|WIDTH\|HEIGHT\|ONE_LF\|BLANK\|MAX_LF\|PIXELS\|LINE_FEED\|FORM_FEED\|POS_X\|CHECKSUM\|VALUE\|FILE_SIZE\|VMU\|POS_Y\)\>"
 syntax match pincompType "\<\(DOT\|BITMAP\|DOT_HORZ\)\>"
+syntax match pincompKeyword "\<\(OFF\|SLOW\|DOUBLE_STRIKE\|NO\|MSP\|PCX\|TOP\|BOTTOM\|LEFT\|RIGHT\)\>"
 syntax match pincompNumber "\<\(0x\x\+\|\d\+\)\>"
 syntax match pincompDimension "[-+]\=\(\d\+\.\=\d*\|\.\d\+\)\(px\|mm\|cm\|in\|pt\|pc\|bp\|dd\|cc\|sp\)\>"
 syntax match pincompReference "\%([^ \t=]\)\@<!\%(\%(D[1-9]\|LH\|HL\|L\|H\)\%(\*\d\+\)\=[-+]\d*\)\%([^ \t]\)\@!"
@@ -32,6 +33,7 @@ highlight default link pincompReference Identifier
 highlight default link pincompOperand Identifier
 highlight default link pincompContinuation Special
 highlight default link pincompType Type
+highlight default link pincompKeyword Constant
 highlight default link pincompNumber Number
 highlight default link pincompDimension Number
 highlight default link pincompQuoted Character
