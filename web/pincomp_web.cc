@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "pincomp/inspect.h"
 #include "pincomp/pincomp.h"
+#include "program/inspect_listing.h"
 
 // The page's side of a stream: `pincompRead` fills `buffer` with the next
 // bytes of the input that `source` names and returns how many came (0 at
@@ -88,8 +90,14 @@ EMSCRIPTEN_KEEPALIVE long pincomp_result_line(const PincompResult* result) {
 EMSCRIPTEN_KEEPALIVE const char* pincomp_result_message(const PincompResult* result) {
   return result->diagnostic.message.c_str();
 }
+EMSCRIPTEN_KEEPALIVE size_t pincomp_result_message_size(const PincompResult* result) {
+  return result->diagnostic.message.size();
+}
 EMSCRIPTEN_KEEPALIVE const char* pincomp_result_notes(const PincompResult* result) {
   return result->notes.c_str();
+}
+EMSCRIPTEN_KEEPALIVE size_t pincomp_result_notes_size(const PincompResult* result) {
+  return result->notes.size();
 }
 EMSCRIPTEN_KEEPALIVE const char* pincomp_result_bytes(const PincompResult* result) {
   return result->bytes.data();
@@ -153,6 +161,44 @@ EMSCRIPTEN_KEEPALIVE PincompResult* pincomp_round_trip(const char* text, size_t 
   std::string printed;
   pincomp::Diagnostic result = test.Lines(View(text, size), &printed);
   return Finish(std::move(result), std::move(printed), true);
+}
+
+// pincomp --inspect NAME --json on the parameter file `bytes`: the JSON
+// document as the program writes it, and command d's verdict.
+EMSCRIPTEN_KEEPALIVE PincompResult* pincomp_inspect(const char* bytes, size_t size,
+                                                    const char* name) {
+  pincomp::Inspection inspection = pincomp::Inspect(View(bytes, size), {name, "-"});
+  std::string json = pincomp::InspectJson(inspection, name);
+  return Finish(std::move(inspection.verdict), std::move(json), true);
+}
+
+// pincomp --diff A B --json: the JSON document as the program writes it, or
+// command d's error for the first file that it refuses.
+EMSCRIPTEN_KEEPALIVE PincompResult* pincomp_compare(const char* a, size_t sizeA, const char* b,
+                                                    size_t sizeB, const char* nameA,
+                                                    const char* nameB) {
+  pincomp::Comparison comparison =
+      pincomp::Compare(View(a, sizeA), View(b, sizeB), {nameA, "-"}, {nameB, "-"});
+  if (!comparison.trouble.ok()) return Finish(std::move(comparison.trouble), {}, false);
+  std::string json = pincomp::DiffJson(comparison, nameA, nameB);
+  return Finish({}, std::move(json), true);
+}
+
+// The words of the language's tables, one a line: the number of the kind
+// (in the order of pincomp::WordKind), a tab, the word; for a declaration
+// then a tab and the kind of its first value ("text", "code sequence", ...).
+EMSCRIPTEN_KEEPALIVE PincompResult* pincomp_words() {
+  std::string lines;
+  for (const pincomp::LanguageWord& word : pincomp::LanguageWords()) {
+    lines += std::to_string(static_cast<int>(word.kind)) + "\t" + word.name;
+    pincomp::DeclarationFacts facts;
+    if (word.kind == pincomp::WordKind::DECLARATION &&
+        pincomp::LookUpDeclaration(word.name, &facts) && !facts.values.empty()) {
+      lines += "\t" + facts.values.front().kind;
+    }
+    lines += "\n";
+  }
+  return Finish({}, std::move(lines), true);
 }
 
 }  // extern "C"
