@@ -22,10 +22,6 @@
 namespace pincomp {
 namespace {
 
-constexpr int STATUS_USAGE = 1;
-constexpr int STATUS_IO_ERROR = 204;
-constexpr int STATUS_INTERNAL = 254;
-
 // `text` as a terminal is to show it: every control character (below 32,
 // and DEL) as ^ and a letter (^[, ^?), so that no byte of an input or a
 // file name in a message can steer the terminal. The messages' own texts
@@ -60,21 +56,20 @@ int Report(const Diagnostic& diagnostic) {
   return diagnostic.status;
 }
 
-// A diagnostic of an error that names no line.
-Diagnostic Error(int status, std::string message) {
-  return {status, std::move(message), 0, {}};
+Diagnostic CannotOpenInput(const std::string& name) {
+  return ErrorDiagnostic(ErrorCode::CANNOT_OPEN_INPUT, name);
 }
 
-Diagnostic CannotOpen(const char* which, const std::string& name) {
-  return Error(STATUS_USAGE, std::string("Cannot open ") + which + " file `" + name + "'");
+Diagnostic CannotOpenOutput(const std::string& name) {
+  return ErrorDiagnostic(ErrorCode::CANNOT_OPEN_OUTPUT, name);
 }
 
 Names NamesOf(const CommandLine& line) {
   return {line.inputName, line.outputName};
 }
 
-Diagnostic CannotWrite(const CommandLine& line) {
-  return Error(STATUS_IO_ERROR, "Cannot write to output file `" + line.outputName + "'");
+Diagnostic CannotWrite(const std::string& name) {
+  return ErrorDiagnostic(ErrorCode::CANNOT_WRITE_OUTPUT, name);
 }
 
 // Finishes the output of a command that ended as `result` says: closes it,
@@ -84,12 +79,12 @@ Diagnostic CannotWrite(const CommandLine& line) {
 // parameter file takes it only whole, so after an error the previous file
 // stays.
 int Finish(OutputFile& output, const CommandLine& line, Diagnostic result) {
-  if (!output.Close() && result.ok()) result = CannotWrite(line);
+  if (!output.Close() && result.ok()) result = CannotWrite(line.outputName);
   if (result.ok() || !line.command->dotOutput) {
-    if (!output.Commit() && result.ok()) result = CannotWrite(line);
+    if (!output.Commit() && result.ok()) result = CannotWrite(line.outputName);
   } else {
     // Only a failed write ends the writing of a parameter file this way.
-    output.Discard(result.status == STATUS_IO_ERROR);
+    output.Discard(result.status == Status::IO_ERROR);
   }
   return Report(result);
 }
@@ -98,9 +93,9 @@ int Finish(OutputFile& output, const CommandLine& line, Diagnostic result) {
 // that -o selects.
 Diagnostic ReadConverted(const CommandLine& line, ParamFile& file) {
   InputFile input;
-  if (!input.Open(line)) return CannotOpen("input", line.inputName);
+  if (!input.Open(line)) return CannotOpenInput(line.inputName);
   Diagnostic result = ReadParamFile(input, file, NamesOf(line));
-  if (result.ok()) result = Convert(file, line.oldFormat ? 1 : 3);
+  if (result.ok()) result = Convert(file, line.oldFormat ? OLD_DOT_VERSION : CURRENT_DOT_VERSION);
   return result;
 }
 
@@ -109,7 +104,7 @@ Diagnostic ReadConverted(const CommandLine& line, ParamFile& file) {
 template <typename Write>
 int WriteOutput(const CommandLine& line, Write write) {
   OutputFile output;
-  if (!output.Open(line)) return Report(CannotOpen("output", line.outputName));
+  if (!output.Open(line)) return Report(CannotOpenOutput(line.outputName));
   return Finish(output, line, write(output));
 }
 
@@ -118,7 +113,7 @@ int WriteOutput(const CommandLine& line, Write write) {
 int StreamOutput(const CommandLine& line,
                  Diagnostic (*job)(Reader& in, Writer& out, const Names& names)) {
   InputFile input;
-  if (!input.Open(line)) return Report(CannotOpen("input", line.inputName));
+  if (!input.Open(line)) return Report(CannotOpenInput(line.inputName));
   return WriteOutput(line, [&](Writer& out) { return job(input, out, NamesOf(line)); });
 }
 
@@ -138,7 +133,7 @@ void OpenStandardStreams() {
 int Usage() {
   std::fputs(LOGO, stderr);
   std::fputs(USAGE_TEXT, stderr);
-  return STATUS_USAGE;
+  return StatusNumber(Status::USAGE);
 }
 
 // The parameter file that `given` names as command d names its input
@@ -155,7 +150,7 @@ Diagnostic OpenParamFile(const std::string& given, std::string* name, InputFile&
   } else {
     AddDefaultExtension(line.inputName, "dot");
     line.inputPath = PathToOpen(given, line.inputName);
-    if (!input.Open(line)) return CannotOpen("input", line.inputName);
+    if (!input.Open(line)) return CannotOpenInput(line.inputName);
   }
   *name = line.inputName;
   return {};
@@ -176,7 +171,7 @@ int RunInspect(const std::string& given, bool json) {
   if (Diagnostic opened = OpenParamFile(given, &name, input); !opened.ok()) return Report(opened);
   const Inspection inspection = Inspect(input, {name, "-"});
   if (!PutOutput(json ? InspectJson(inspection, name) : InspectText(inspection, name))) {
-    return Report(Error(STATUS_IO_ERROR, "Cannot write to output file `-'"));
+    return Report(CannotWrite("-"));
   }
   return Report(inspection.verdict);
 }
@@ -199,7 +194,7 @@ int RunDiff(const std::string& givenA, const std::string& givenB, bool json) {
       const long got = input.Read(block, sizeof block);
       if (got == 0) break;
       if (got < 0) {
-        Report(Error(STATUS_IO_ERROR, "Cannot read input file `" + names[side] + "'"));
+        Report(ErrorDiagnostic(ErrorCode::CANNOT_READ_INPUT, names[side]));
         return STATUS_TROUBLE;
       }
       bytes[side].append(block, static_cast<size_t>(got));
@@ -212,7 +207,7 @@ int RunDiff(const std::string& givenA, const std::string& givenB, bool json) {
   }
   if (!PutOutput(json ? DiffJson(comparison, names[0], names[1])
                       : DiffText(comparison, names[0], names[1]))) {
-    Report(Error(STATUS_IO_ERROR, "Cannot write to output file `-'"));
+    Report(CannotWrite("-"));
     return STATUS_TROUBLE;
   }
   return Differs(comparison) ? 1 : 0;
@@ -222,10 +217,10 @@ int RunDiff(const std::string& givenA, const std::string& givenB, bool json) {
 
 int RunCompile(const CommandLine& line) {
   InputFile input;
-  if (!input.Open(line)) return Report(CannotOpen("input", line.inputName));
+  if (!input.Open(line)) return Report(CannotOpenInput(line.inputName));
   ParamFile file;
   Diagnostic result = Compile(input, file, NamesOf(line));
-  if (result.ok() && line.oldFormat) result = Convert(file, 1);
+  if (result.ok() && line.oldFormat) result = Convert(file, OLD_DOT_VERSION);
   if (!result.ok()) return Report(result);
   return WriteOutput(line, [&](Writer& out) { return WriteParamFile(file, out, NamesOf(line)); });
 }
@@ -270,11 +265,13 @@ int RunProgram(int argc, const char* const* argv) {
   // Given alone, --help and --version answer on standard output.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(USAGE_TEXT, stdout);
-    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : STATUS_IO_ERROR;
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0
+                                                                : StatusNumber(Status::IO_ERROR);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("pincomp %s\n", LibraryVersion());
-    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : STATUS_IO_ERROR;
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0
+                                                                : StatusNumber(Status::IO_ERROR);
   }
   // So are --inspect FILE and --diff A B, each with --json after it.
   const bool json = (argc == 4 || argc == 5) && std::strcmp(argv[argc - 1], "--json") == 0;
@@ -291,9 +288,9 @@ int RunProgram(int argc, const char* const* argv) {
   } catch (const UsageError&) {
     return Usage();
   } catch (const std::bad_alloc&) {
-    return Report(Error(100, "Out of memory"));
+    return Report(ErrorDiagnostic(ErrorCode::OUT_OF_MEMORY));
   } catch (const std::exception& failure) {
-    return Report(Error(STATUS_INTERNAL, std::string("Internal error (") + failure.what() + ")"));
+    return Report(ErrorDiagnostic(ErrorCode::INTERNAL_EXCEPTION, failure.what()));
   }
 }
 

@@ -30,7 +30,7 @@ execute_process(COMMAND ${NVIM} --headless --clean -u NONE -i NONE -n
 if(EXISTS ${SCRATCH}/result)
   file(READ ${SCRATCH}/result result)
 endif()
-set(expected "diagnostic 2:0-2:14 Invalid number in line 3\n")
+set(expected "diagnostic 2:8-2:14 Invalid number in line 3\n")
 string(APPEND expected "hover **TYPE**: The kind of device the file describes, and with it which "
        "declarations the file must have, may have and must not have (the table at the top). "
        "`DOT` describes a dot-matrix printer with the layout of its pins (PINS, METHOD, "

@@ -146,7 +146,7 @@ TEST(ServerTest, ASessionReportsAnErrorAsYouTypeItsMendAndAnswersQuestions) {
             Result(1, {{"capabilities", capabilities},
                        {"serverInfo", {{"name", "pincomp-lsp"}, {"version", "1.2d"}}}}));
   EXPECT_EQ(session.messages[1],
-            Published(Json::array({Diagnostic(0, 0, 14, "Invalid number in line 1")})));
+            Published(Json::array({Diagnostic(0, 8, 14, "Invalid number in line 1")})));
   EXPECT_EQ(session.messages[2], Published(Json::array()));
   // An edit of a range: two lines put before the first.
   EXPECT_EQ(session.messages[3],
@@ -330,8 +330,8 @@ TEST(ServerTest, DiagnosticsMarkTheWordTheMessageNames) {
        "1:10-0:15 "},
       {"an unknown command in a continuation line", "INIT1=ESC \\\n  '@ \\\n\tbogus\n", "3:1-2:6 "},
       {"a keyword, found among the values", "FF_METHOD=ff_method\n", "1:10-0:19 "},
-      {"a message that quotes no word marks the line", "  COLUMNS=eighty  \n", "1:2-0:18 "},
-      {"a message that names no line marks the first", "\nINIT1=L+0\nEXIT=L+0\n", "1:0-0:0 "},
+      {"a value marks its word", "  COLUMNS=eighty  \n", "1:10-0:16 "},
+      {"a message that names no line marks its item", "\nINIT1=L+0\nEXIT=L+0\n", "3:5-2:8 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
