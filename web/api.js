@@ -1,7 +1,10 @@
 // The library's functions over the WebAssembly module, for the page and for
 // the tests that run the module under node. Bytes go in and come out as
 // Uint8Array; every call returns what the library's diagnostic holds:
-// {status, message, line, notes, bytes, written}, status 0 for success;
+// {status, message, line, notes, bytes, written}, status 0 for success, and
+// where the error stands: {itemBegin, itemEnd} (the bytes of the line that
+// hold what broke the rule), `offset` (the byte of a parameter file, or -1),
+// `declaration` and `code` (the error's name, "UNKNOWN_COMMAND");
 // `written` is false where the program would have written no output file.
 // The message and the notes are the program's bytes, each shown as the
 // character of its code; `messageBytes` and `notesBytes` hold them as they
@@ -137,6 +140,11 @@ function pincompApi(module) {
         messageBytes,
         notesBytes,
         line: module._pincomp_result_line(pointer),
+        itemBegin: module._pincomp_result_item_begin(pointer),
+        itemEnd: module._pincomp_result_item_end(pointer),
+        offset: module._pincomp_result_offset(pointer),
+        declaration: module.UTF8ToString(module._pincomp_result_declaration(pointer)),
+        code: module.UTF8ToString(module._pincomp_result_code(pointer)),
         notes: notes === "" ? [] : notes.replace(/\n$/, "").split("\n"),
         bytes: module.HEAPU8.slice(at, at + size),
         written: module._pincomp_result_written(pointer) !== 0,

@@ -87,6 +87,24 @@ EMSCRIPTEN_KEEPALIVE int pincomp_result_status(const PincompResult* result) {
 EMSCRIPTEN_KEEPALIVE long pincomp_result_line(const PincompResult* result) {
   return result->diagnostic.line;
 }
+// Where the error stands: the bytes [item_begin, item_end) of its line, the
+// byte of a parameter file (-1 for none), the declaration or field, and the
+// code's name ("UNKNOWN_COMMAND"; "NONE" for success).
+EMSCRIPTEN_KEEPALIVE size_t pincomp_result_item_begin(const PincompResult* result) {
+  return result->diagnostic.itemBegin;
+}
+EMSCRIPTEN_KEEPALIVE size_t pincomp_result_item_end(const PincompResult* result) {
+  return result->diagnostic.itemEnd;
+}
+EMSCRIPTEN_KEEPALIVE long pincomp_result_offset(const PincompResult* result) {
+  return result->diagnostic.offset;
+}
+EMSCRIPTEN_KEEPALIVE const char* pincomp_result_declaration(const PincompResult* result) {
+  return result->diagnostic.declaration.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* pincomp_result_code(const PincompResult* result) {
+  return pincomp::FactsOf(result->diagnostic.code).name;
+}
 EMSCRIPTEN_KEEPALIVE const char* pincomp_result_message(const PincompResult* result) {
   return result->diagnostic.message.c_str();
 }
@@ -119,7 +137,7 @@ EMSCRIPTEN_KEEPALIVE PincompResult* pincomp_compile(const char* text, size_t siz
                                                     int oldFormat) {
   pincomp::ParamFile file;
   pincomp::Diagnostic result = pincomp::Compile(View(text, size), file, {input, output});
-  if (result.ok() && oldFormat) result = pincomp::Convert(file, 1);
+  if (result.ok() && oldFormat) result = pincomp::Convert(file, pincomp::OLD_DOT_VERSION);
   std::string bytes;
   if (result.ok()) result = pincomp::WriteParamFile(file, &bytes);
   const bool written = result.ok();
@@ -136,7 +154,10 @@ EMSCRIPTEN_KEEPALIVE PincompResult* pincomp_read(const char* bytes, size_t size,
   pincomp::ParamFile file;
   const pincomp::Names names{input, output};
   pincomp::Diagnostic result = pincomp::ReadParamFile(View(bytes, size), file, names);
-  if (result.ok()) result = pincomp::Convert(file, oldFormat ? 1 : 3);
+  if (result.ok()) {
+    result =
+        pincomp::Convert(file, oldFormat ? pincomp::OLD_DOT_VERSION : pincomp::CURRENT_DOT_VERSION);
+  }
   if (!result.ok()) return Finish(std::move(result), {}, false);
   pincomp::StringWriter out;
   result = decompile ? pincomp::Decompile(file, out, names) : pincomp::WriteParamFile(file, out);

@@ -76,9 +76,10 @@ async function checkFeatures(t) {
     const moved = await marked();
     await afterPause(ticket);
     const after = await marked();
-    const item = await evaluate(`(${element("shade")}.querySelector(".marked-line") || {}).textContent`);
-    if (moved !== "5" || after !== "5" || item !== "FOO=1") {
-      fail(`the mark after two lines added above: ${moved} at once, ${after} after the compile, on ${item}`);
+    const line = await evaluate(`(${element("shade")}.querySelector(".marked-line") || {}).textContent`);
+    const item = await evaluate(`(${element("shade")}.querySelector(".marked-item") || {}).textContent`);
+    if (moved !== "5" || after !== "5" || line !== "FOO=1" || item !== "FOO") {
+      fail(`the mark after two lines added above: ${moved} at once, ${after} after the compile, on ${line} (${item})`);
     }
     const report = await reportOf("compile-report");
     const native5 = compileAnswer("mark.txt", latin1("* one\n* two\nTYPE=DOT\n\nFOO=1\n"));
@@ -157,6 +158,16 @@ async function checkFeatures(t) {
       fail(`UTF-8 chosen for a Latin-1 file: ${status}; saved ${saved.bytes.length} bytes`);
     }
   }
+  // The item that an error names is marked where the editor shows it, in
+  // either encoding (the library counts bytes).
+  for (const [name, bytes] of [["item-utf8.txt", latin1('TYPE=DOT\nINIT1="f\xc3\xbcr" FOO\n')],
+                               ["item-latin1.txt", latin1('TYPE=DOT\nINIT1="f\xfcr" FOO\n')]]) {
+    t.counted();
+    await openThrough("open-file", name, bytes, "editor-report");
+    await click("compile");
+    const item = await evaluate(`(${element("shade")}.querySelector(".marked-item") || {}).textContent`);
+    if (item !== "FOO" || (await marked()) !== "2") fail(`${name}: the item marked is ${item}`);
+  }
   // Messages quote what the editor shows, in either encoding.
   for (const [name, bytes] of [["quote-utf8.txt", latin1("TYPE=DOT\nF\xc3\x9cR=1\n")],
                                ["quote-latin1.txt", latin1("TYPE=DOT\nF\xdcR=1\n")]]) {
@@ -233,6 +244,12 @@ async function checkFeatures(t) {
         (f.status !== 0 ? `${f.message}, status ${f.status}` : "command d reads past it") +
         `rule: ${f.rule}expected: ${f.expected}; found: ${f.found}`}));
     if (JSON.stringify(shown.findings) !== JSON.stringify(findings)) problems.push("findings");
+    // The byte that d refuses the file for is picked as the file opens.
+    const refusal = doc.status !== 0 && doc.findings[0];
+    if (refusal && refusal.offset !== null && refusal.offset < c.bytes.length) {
+      const picked = await evaluate(`${element("picked")}.textContent`);
+      if (!picked.startsWith(`Byte ${offsetText(refusal.offset)}`)) problems.push(`opened with ${picked.slice(0, 40)} picked`);
+    }
     // A finding's byte picked: its field named, the field's bytes selected.
     const located = doc.findings.find((f) => f.offset !== null && f.offset < c.bytes.length);
     if (located) {
