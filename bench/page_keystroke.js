@@ -1,8 +1,9 @@
 // The time a keystroke takes in the page's editor on the largest
 // description: one whose code sequences fill the pool to the last byte that
-// compiles (65,526 of 65,535: INIT1 of dot9.txt with 32,660 more bytes),
-// as 2,041 continued lines, and the same with 5,000 comment lines before it
-// (330 KB). Headless Chromium opens the page from disk, the description is
+// compiles (65,526 of 65,535: INIT1 of dot9.txt with 32,660 more bytes), as
+// 2,041 continued lines of 16 items (175 KB), the same with 5,000 comment
+// lines before it (300 KB), and the same items one a line (32,800 lines,
+// 300 KB). Headless Chromium opens the page from disk, the description is
 // opened through the page's file field, and characters are typed in the
 // middle of it as key events, as a user types them.
 //
@@ -29,11 +30,11 @@ const Browser = require("../tests/web/browser.js");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const KEYS = 60;
 
-function largest(comments) {
+function largest(comments, perLine) {
   const example = fs.readFileSync(path.join(__dirname, "../examples/dot9.txt"), "latin1");
   const items = new Array(32660).fill("0x41");
   const lines = [];
-  for (let at = 0; at < items.length; at += 16) lines.push(items.slice(at, at + 16).join(" "));
+  for (let at = 0; at < items.length; at += perLine) lines.push(items.slice(at, at + perLine).join(" "));
   const header = [];
   for (let line = 1; line <= comments; line++) {
     header.push(`* Line ${String(line).padStart(5, "0")}: a comment.`);
@@ -69,9 +70,9 @@ async function main() {
       if (tries > 400) throw new Error("the page did not get ready");
       await sleep(25);
     }
-    for (const comments of [0, 5000]) {
-      const text = largest(comments);
-      const file = path.join(scratch, `largest-${comments}.txt`);
+    for (const [comments, perLine] of [[0, 16], [5000, 16], [0, 1]]) {
+      const text = largest(comments, perLine);
+      const file = path.join(scratch, `largest-${comments}-${perLine}.txt`);
       fs.writeFileSync(file, text, "latin1");
       const {result} = await page.send("Runtime.evaluate", {expression: `document.getElementById("open-file")`});
       await evaluate(`document.getElementById("editor-report").textContent = ""`);
