@@ -74,6 +74,7 @@ async function checkFeatures(t) {
     const ticket = await compiledTicket();
     await typeAt(0, "* one\n* two\n");
     const moved = await marked();
+    if (!(await staleState("compile-report")).stale) fail("the error's report is not marked out of date after an edit");
     await afterPause(ticket);
     const after = await marked();
     const line = await evaluate(`(${element("shade")}.querySelector(".marked-line") || {}).textContent`);
