@@ -67,6 +67,17 @@ async function checkFeatures(t) {
   }
   t.counted();
   {
+    // Another name: the download is out of date at once, and named anew.
+    const ticket = await compiledTicket();
+    await evaluate(`(() => { const e = ${element("file-name")}; e.focus(); e.setSelectionRange(0, 0); })()`);
+    await page.send("Input.insertText", {text: "my"});
+    const right = await staleState("compile-report");
+    await afterPause(ticket);
+    const report = await reportOf("compile-report");
+    if (right.link || report.link !== "myedit.dot") fail(`after a new name: ${JSON.stringify(right)}, ${report.link}`);
+  }
+  t.counted();
+  {
     // An error's mark moves with its line, at once and after the compile.
     await openThrough("open-file", "mark.txt", latin1("TYPE=DOT\n\nFOO=1\n"), "editor-report");
     await click("compile");
