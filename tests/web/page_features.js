@@ -98,6 +98,16 @@ async function checkFeatures(t) {
     if (JSON.stringify(report.lines) !== JSON.stringify(native5.messages)) {
       fail(`the compile after the pause: ${JSON.stringify(report.lines)}, native ${JSON.stringify(native5.messages)}`);
     }
+    // A line removed above it by Backspace: the mark moves up at once.
+    await evaluate(`(() => { const e = ${element("editor")}; e.focus(); e.setSelectionRange(6, 6); })()`);
+    for (const type of ["keyDown", "keyUp"]) {
+      await page.send("Input.dispatchKeyEvent", {type, key: "Backspace", code: "Backspace",
+                                                 windowsVirtualKeyCode: 8});
+    }
+    const up = await marked();
+    if (up !== "4" || (await editorValue()) !== "* one* two\nTYPE=DOT\n\nFOO=1\n") {
+      fail(`after Backspace joined two lines above the mark: line ${up} marked`);
+    }
   }
 
   // ---- Text kept byte for byte --------------------------------------------
