@@ -160,6 +160,25 @@ async function checkFeatures(t) {
   }
   t.counted();
   {
+    // Pasted as a user pastes: the character is refused as typed ones are.
+    await openThrough("open-file", "paste.txt", withComment("f\xfcr", "\n"), "editor-report");
+    await t.browser.send("Browser.grantPermissions",
+                         {permissions: ["clipboardReadWrite", "clipboardSanitizedWrite"]});
+    await page.send("Page.bringToFront");
+    await evaluate(`navigator.clipboard.writeText("x\u20acy")`);
+    const value = await editorValue();
+    await evaluate(`(() => { const e = ${element("editor")}; e.focus(); e.setSelectionRange(0, 0); })()`);
+    await page.send("Input.dispatchKeyEvent", {type: "rawKeyDown", key: "v", code: "KeyV", modifiers: 2,
+                                               windowsVirtualKeyCode: 86, commands: ["paste"]});
+    await page.send("Input.dispatchKeyEvent", {type: "keyUp", key: "v", code: "KeyV", modifiers: 2,
+                                               windowsVirtualKeyCode: 86});
+    const report = await evaluate(`${element("editor-report")}.textContent`);
+    if ((await editorValue()) !== value || !report.startsWith("The character € (U+20AC) cannot be written")) {
+      fail(`a pasted € in Latin-1: ${report}`);
+    }
+  }
+  t.counted();
+  {
     // Another encoding chosen: the bytes stay, the text shows them so (a
     // byte that UTF-8 cannot show as U+FFFD, which the status line says); a
     // character that only UTF-8 holds is then taken, and the edited line is
