@@ -318,6 +318,23 @@ async function checkFeatures(t) {
         problems.push(`the field ${middle.name} picked: bytes ${bytes[0]}+${bytes.length}`);
       }
     }
+    // Bytes selected with the mouse: the first one's field is named.
+    const selected = doc.fields.find((f) => f.width >= 2 && f.offset + f.width <= c.bytes.length &&
+                                            f.name !== "(unused)");
+    if (selected) {
+      const text = await evaluate(`new Promise((resolve) => {
+        const spans = document.querySelectorAll("#hex span[data-at]");
+        const range = document.createRange();
+        range.setStart(spans[${selected.offset}].firstChild, 0);
+        range.setEnd(spans[${selected.offset + 1}].firstChild, 2);
+        document.getSelection().removeAllRanges();
+        document.getSelection().addRange(range);
+        setTimeout(() => resolve(${element("picked")}.textContent), 50);
+      })`);
+      if (!text.startsWith(`Byte ${offsetText(selected.offset)}`) || !text.includes(selected.name)) {
+        problems.push(`bytes of ${selected.name} selected: ${text.slice(0, 60)}`);
+      }
+    }
     if (problems.length > 0) fail(`inspect ${c.name}: ${problems.join("; ")}`);
   }
 
