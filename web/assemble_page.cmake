@@ -2,6 +2,7 @@
 #   /* PINCOMP_MODULE */      the module script MODULE, which holds the
 #                             WebAssembly itself;
 #   /* PINCOMP_API */         the script API, the module's functions for the page;
+#   /* PINCOMP_TEXT */        the script TEXT, the description held as bytes;
 #   <!-- PINCOMP_EXAMPLES --> each of the EXAMPLES (names apart by "|"), its
 #                             bytes in hexadecimal;
 #   @PINCOMP_REFERENCE@       the language reference REFERENCE as HTML text;
@@ -9,7 +10,8 @@
 file(READ ${TEMPLATE} page)
 file(READ ${MODULE} module)
 file(READ ${API} api)
-foreach(script module api)
+file(READ ${TEXT} text)
+foreach(script module api text)
   if(${script} MATCHES "</script")
     message(FATAL_ERROR "The ${script} script holds </script and cannot be embedded")
   endif()
@@ -30,5 +32,6 @@ string(REPLACE "@PINCOMP_VERSION@" "${VERSION}" page "${page}")
 string(REPLACE "@PINCOMP_REFERENCE@" "${reference}" page "${page}")
 string(REPLACE "<!-- PINCOMP_EXAMPLES -->\n" "${examples}" page "${page}")
 string(REPLACE "/* PINCOMP_API */" "${api}" page "${page}")
+string(REPLACE "/* PINCOMP_TEXT */" "${text}" page "${page}")
 string(REPLACE "/* PINCOMP_MODULE */" "${module}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "pincomp/inspect.h"
 #include "pincomp/pincomp.h"
+#include "program/inspect_listing.h"
 
 // The page's side of a stream: `pincompRead` fills `buffer` with the next
 // bytes of the input that `source` names and returns how many came (0 at
@@ -85,11 +87,35 @@ EMSCRIPTEN_KEEPALIVE int pincomp_result_status(const PincompResult* result) {
 EMSCRIPTEN_KEEPALIVE long pincomp_result_line(const PincompResult* result) {
   return result->diagnostic.line;
 }
+// Where the error stands: the bytes [item_begin, item_end) of its line, the
+// byte of a parameter file (-1 for none), the declaration or field, and the
+// code's name ("UNKNOWN_COMMAND"; "NONE" for success).
+EMSCRIPTEN_KEEPALIVE size_t pincomp_result_item_begin(const PincompResult* result) {
+  return result->diagnostic.itemBegin;
+}
+EMSCRIPTEN_KEEPALIVE size_t pincomp_result_item_end(const PincompResult* result) {
+  return result->diagnostic.itemEnd;
+}
+EMSCRIPTEN_KEEPALIVE long pincomp_result_offset(const PincompResult* result) {
+  return result->diagnostic.offset;
+}
+EMSCRIPTEN_KEEPALIVE const char* pincomp_result_declaration(const PincompResult* result) {
+  return result->diagnostic.declaration.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* pincomp_result_code(const PincompResult* result) {
+  return pincomp::FactsOf(result->diagnostic.code).name;
+}
 EMSCRIPTEN_KEEPALIVE const char* pincomp_result_message(const PincompResult* result) {
   return result->diagnostic.message.c_str();
 }
+EMSCRIPTEN_KEEPALIVE size_t pincomp_result_message_size(const PincompResult* result) {
+  return result->diagnostic.message.size();
+}
 EMSCRIPTEN_KEEPALIVE const char* pincomp_result_notes(const PincompResult* result) {
   return result->notes.c_str();
+}
+EMSCRIPTEN_KEEPALIVE size_t pincomp_result_notes_size(const PincompResult* result) {
+  return result->notes.size();
 }
 EMSCRIPTEN_KEEPALIVE const char* pincomp_result_bytes(const PincompResult* result) {
   return result->bytes.data();
@@ -111,7 +137,7 @@ EMSCRIPTEN_KEEPALIVE PincompResult* pincomp_compile(const char* text, size_t siz
                                                     int oldFormat) {
   pincomp::ParamFile file;
   pincomp::Diagnostic result = pincomp::Compile(View(text, size), file, {input, output});
-  if (result.ok() && oldFormat) result = pincomp::Convert(file, 1);
+  if (result.ok() && oldFormat) result = pincomp::Convert(file, pincomp::OLD_DOT_VERSION);
   std::string bytes;
   if (result.ok()) result = pincomp::WriteParamFile(file, &bytes);
   const bool written = result.ok();
@@ -128,7 +154,10 @@ EMSCRIPTEN_KEEPALIVE PincompResult* pincomp_read(const char* bytes, size_t size,
   pincomp::ParamFile file;
   const pincomp::Names names{input, output};
   pincomp::Diagnostic result = pincomp::ReadParamFile(View(bytes, size), file, names);
-  if (result.ok()) result = pincomp::Convert(file, oldFormat ? 1 : 3);
+  if (result.ok()) {
+    result =
+        pincomp::Convert(file, oldFormat ? pincomp::OLD_DOT_VERSION : pincomp::CURRENT_DOT_VERSION);
+  }
   if (!result.ok()) return Finish(std::move(result), {}, false);
   pincomp::StringWriter out;
   result = decompile ? pincomp::Decompile(file, out, names) : pincomp::WriteParamFile(file, out);
@@ -153,6 +182,44 @@ EMSCRIPTEN_KEEPALIVE PincompResult* pincomp_round_trip(const char* text, size_t 
   std::string printed;
   pincomp::Diagnostic result = test.Lines(View(text, size), &printed);
   return Finish(std::move(result), std::move(printed), true);
+}
+
+// pincomp --inspect NAME --json on the parameter file `bytes`: the JSON
+// document as the program writes it, and command d's verdict.
+EMSCRIPTEN_KEEPALIVE PincompResult* pincomp_inspect(const char* bytes, size_t size,
+                                                    const char* name) {
+  pincomp::Inspection inspection = pincomp::Inspect(View(bytes, size), {name, "-"});
+  std::string json = pincomp::InspectJson(inspection, name);
+  return Finish(std::move(inspection.verdict), std::move(json), true);
+}
+
+// pincomp --diff A B --json: the JSON document as the program writes it, or
+// command d's error for the first file that it refuses.
+EMSCRIPTEN_KEEPALIVE PincompResult* pincomp_compare(const char* a, size_t sizeA, const char* b,
+                                                    size_t sizeB, const char* nameA,
+                                                    const char* nameB) {
+  pincomp::Comparison comparison =
+      pincomp::Compare(View(a, sizeA), View(b, sizeB), {nameA, "-"}, {nameB, "-"});
+  if (!comparison.trouble.ok()) return Finish(std::move(comparison.trouble), {}, false);
+  std::string json = pincomp::DiffJson(comparison, nameA, nameB);
+  return Finish({}, std::move(json), true);
+}
+
+// The words of the language's tables, one a line: the number of the kind
+// (in the order of pincomp::WordKind), a tab, the word; for a declaration
+// then a tab and the kind of its first value ("text", "code sequence", ...).
+EMSCRIPTEN_KEEPALIVE PincompResult* pincomp_words() {
+  std::string lines;
+  for (const pincomp::LanguageWord& word : pincomp::LanguageWords()) {
+    lines += std::to_string(static_cast<int>(word.kind)) + "\t" + word.name;
+    pincomp::DeclarationFacts facts;
+    if (word.kind == pincomp::WordKind::DECLARATION &&
+        pincomp::LookUpDeclaration(word.name, &facts) && !facts.values.empty()) {
+      lines += "\t" + facts.values.front().kind;
+    }
+    lines += "\n";
+  }
+  return Finish({}, std::move(lines), true);
 }
 
 }  // extern "C"

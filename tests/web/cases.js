@@ -10,7 +10,7 @@
 const fs = require("fs");
 const path = require("path");
 const Native = require("./native.js");
-const {dotNameOf} = require("../../web/api.js");
+const {dotNameOf, compileNames} = require("../../web/api.js");
 
 const latin1 = (text) => new Uint8Array(Buffer.from(text, "latin1"));
 
@@ -32,9 +32,25 @@ const FAULTY_DESCRIPTIONS = [
 // old format's refusals.
 const SEQUENCES = ["ESC '@", "BYTE (", "LONG_HL (VALUE)", "DEC3 (POS_X*2/3) REP 300 'a", "", "FOO"];
 
+// Names for command c with one file argument: refused as the usage (the
+// output would be the input, a lone -), an output that cannot be opened,
+// a device, a long name, and plain ones.
+const NAMES = [".txt", "foo.dot", "foo.", "nul.txt", "Prn", "a.b.c", "plain", "dot9.txt",
+               "x".repeat(130) + ".txt", "com5.txt"];
+
+// Numbers below `limit` from a fixed seed, the same on every run.
+function seeded(seed) {
+  let state = seed;
+  return (limit) => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return Math.floor((state / 2147483648) * limit);
+  };
+}
+
 function buildCases(binary, root, scratch) {
   const native = new Native(binary, scratch);
-  const cases = {compile: [], read: [], dump: [], undump: [], roundTrip: []};
+  const cases = {compile: [], read: [], dump: [], undump: [], roundTrip: [], inspect: [],
+                 diff: [], names: []};
 
   const descriptions = [
     ...filesIn(path.join(root, "examples")),
@@ -75,6 +91,59 @@ function buildCases(binary, root, scratch) {
                        answer: native.run(["-r", ...flag, name, converted], {[name]: bytes},
                                           converted)});
     }
+  }
+
+  // --inspect and --diff: every parameter file above, and files damaged at
+  // random (bytes changed, cut, grown), each with the program's JSON.
+  const random = seeded(34);
+  const mutants = [];
+  for (const base of ["dot9.dot", "dot24.dot", "page.dot", "dot24-v1.dot"]) {
+    const original = parameterFiles.find((file) => file.name === base).bytes;
+    for (let copy = 0; copy < 4; copy++) {
+      let bytes = original.slice();
+      const kind = copy % 3;
+      if (kind === 0) {
+        for (let flips = 1 + random(3); flips > 0; flips--) bytes[random(bytes.length)] = random(256);
+      } else if (kind === 1) {
+        bytes = bytes.slice(0, random(bytes.length));
+      } else {
+        const grown = new Uint8Array(bytes.length + 1 + random(40)).map(() => random(256));
+        grown.set(bytes);
+        bytes = grown;
+      }
+      mutants.push({name: `${base.replace(/\.dot$/, "")}-damaged${copy}.dot`, bytes});
+    }
+  }
+  for (const {name, bytes} of [...parameterFiles, ...mutants]) {
+    const answer = native.run(["--inspect", name, "--json"], {[name]: bytes}, "-");
+    cases.inspect.push({name, bytes, status: answer.status, messages: answer.messages,
+                        document: JSON.parse(Buffer.from(answer.stdout).toString("utf8"))});
+  }
+  const byName = (name) => [...parameterFiles, ...mutants].find((file) => file.name === name);
+  const pairs = [["dot9.dot", "dot24.dot"], ["dot9.dot", "bitmap-v1.dot"], ["dot24.dot", "dot24.dot"],
+                 ["page.dot", "bitmap.dot"], ["dot9.dot", "dot9-damaged0.dot"],
+                 ["dot24.dot", "dot24-damaged2.dot"], ["dot9.dot", "short-pool.dot"],
+                 ["dot24-v1.dot", "dot24.dot"]];
+  for (const [nameA, nameB] of pairs) {
+    const a = byName(nameA);
+    const b = {name: nameA === nameB ? "copy-" + nameB : nameB, bytes: byName(nameB).bytes};
+    const answer = native.run(["--diff", a.name, b.name, "--json"],
+                              {[a.name]: a.bytes, [b.name]: b.bytes}, "-");
+    cases.diff.push({a, b, status: answer.status, messages: answer.messages,
+                     document: answer.status === 2 ? null
+                               : JSON.parse(Buffer.from(answer.stdout).toString("utf8"))});
+  }
+
+  // The names of command c, as the program takes or refuses them.
+  const example = descriptions[0].bytes;
+  for (const name of NAMES) {
+    const answer = native.run(["-c", name], {[name]: example}, null);
+    const names = compileNames(name);
+    const output = names.refused ? null : names.output;
+    cases.names.push({name, status: answer.status, messages: answer.messages,
+                      written: output !== null && !names.device &&
+                               fs.existsSync(path.join(native.scratch, output)),
+                      output});
   }
 
   const all = new Uint8Array(256).map((_, at) => at);

@@ -25,7 +25,9 @@ class Native {
     for (const [name, bytes] of Object.entries(files)) {
       fs.writeFileSync(path.join(this.scratch, name), bytes);
     }
-    const result = childProcess.spawnSync(this.binary, ["-q", ...args], {
+    // --inspect and --diff must be the whole command line: no -q before them.
+    const quiet = args[0] && args[0].startsWith("--") ? [] : ["-q"];
+    const result = childProcess.spawnSync(this.binary, [...quiet, ...args], {
       cwd: this.scratch,
       input: stdin || Buffer.alloc(0),
       env: {PATH: process.env.PATH, LC_ALL: "C"},
@@ -38,6 +40,7 @@ class Native {
     return {
       status: result.status,
       messages,
+      stdout: new Uint8Array(result.stdout),
       bytes: output === "-" ? new Uint8Array(result.stdout)
              : file && fs.existsSync(file) ? new Uint8Array(fs.readFileSync(file)) : null,
     };

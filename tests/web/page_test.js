@@ -12,6 +12,8 @@ const path = require("path");
 const {pathToFileURL} = require("url");
 const Browser = require("./browser.js");
 const {buildCases, latin1} = require("./cases.js");
+const {checkFeatures} = require("./page_features.js");
+const {decodeText} = require("../../web/text.js");
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -48,6 +50,15 @@ async function main() {
     browser.listeners.push((message) => {
       if (message.method === "Runtime.exceptionThrown") {
         pageErrors.push(JSON.stringify(message.params.exceptionDetails).slice(0, 600));
+      }
+    });
+    // The page's questions (confirm) are answered as `dialogAnswer` says.
+    const dialogs = [];
+    const context = {dialogs, dialogAnswer: true};
+    browser.listeners.push((message) => {
+      if (message.method === "Page.javascriptDialogOpening") {
+        dialogs.push(message.params.message);
+        page.send("Page.handleJavaScriptDialog", {accept: context.dialogAnswer});
       }
     });
     const begun = [];
@@ -133,16 +144,23 @@ async function main() {
       return {name: suggestedFilename, bytes};
     };
     const same = (a, b) => a !== null && b !== null && Buffer.from(a).equals(Buffer.from(b));
+    // The encoding in which the page shows the description.
+    const shownIn = () => evaluate(`${element("encoding")}.value`);
+    // The program's messages as the page shows them: its bytes in `encoding`.
+    const shownMessages = (messages, encoding) =>
+      messages.map((line) => decodeText(Buffer.from(line, "latin1"), encoding));
     // Compares what report `id` showed and offered (after `download`) with
-    // the native answer, under the name `name`.
-    const check = async (label, id, answer, name, offersOutput = answer.status === 0) => {
+    // the native answer, under the name `name`; messages in `encoding`.
+    const check = async (label, id, answer, name, offersOutput = answer.status === 0,
+                         encoding = "latin1") => {
       count++;
       const report = await reportOf(id);
       const problems = [];
       if (report.bad !== (answer.status !== 0)) problems.push(`bad ${report.bad}`);
       const messages = report.bad ? report.lines : [];
-      if (JSON.stringify(messages) !== JSON.stringify(answer.messages)) {
-        problems.push(`messages ${JSON.stringify(messages)}, native ${JSON.stringify(answer.messages)}`);
+      const expected = shownMessages(answer.messages, encoding);
+      if (JSON.stringify(messages) !== JSON.stringify(expected)) {
+        problems.push(`messages ${JSON.stringify(messages)}, native ${JSON.stringify(expected)}`);
       }
       if (offersOutput !== (report.link !== null)) problems.push(`download offered: ${report.link}`);
       if (offersOutput && report.link !== null) {
@@ -161,7 +179,9 @@ async function main() {
     const openTime = Date.now() - started;
     const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
     count++;
-    const fetched = requests.filter((url) => url !== pageUrl && !url.startsWith("data:"));
+    // The worker is a blob of the page's own script, made in memory.
+    const fetched = requests.filter((url) => url !== pageUrl && !url.startsWith("data:") &&
+                                             !url.startsWith("blob:"));
     if (fetched.length > 0 || !requests.includes(pageUrl)) {
       failures.push(`the page loaded ${fetched.join(", ")} (requests: ${requests.length})`);
     }
@@ -172,7 +192,7 @@ async function main() {
       const label = `c${c.old ? " -o" : ""} ${c.name}`;
       if (!c.old) await openThrough("open-file", c.name, c.bytes, "editor-report");
       await click(c.old ? "compile-old" : "compile");
-      await check(label, "compile-report", c.answer, c.names.output);
+      await check(label, "compile-report", c.answer, c.names.output, undefined, await shownIn());
       const line = /in line (\d+)$/.exec(c.answer.messages[c.answer.messages.length - 1] || "");
       const marked = await evaluate(`(${element("gutter")}.querySelector(".marked") || {}).textContent || ""`);
       if (marked !== (line ? line[1] : "")) failures.push(`${label}: line ${marked} marked`);
@@ -192,18 +212,20 @@ async function main() {
       if (c.old) await click("decompile-old");
       count++;
       const report = await reportOf("editor-report");
-      if (JSON.stringify(report.bad ? report.lines : []) !== JSON.stringify(c.answer.messages)) {
-        failures.push(`${label}: messages ${JSON.stringify(report.lines)}, native ${JSON.stringify(c.answer.messages)}`);
+      const encoding = await shownIn();
+      const expected = shownMessages(c.answer.messages, encoding);
+      if (JSON.stringify(report.bad ? report.lines : []) !== JSON.stringify(expected)) {
+        failures.push(`${label}: messages ${JSON.stringify(report.lines)}, native ${JSON.stringify(expected)}`);
       }
       const shown = await evaluate(`${element("editor")}.value`);
-      const text = c.answer.bytes ? Buffer.from(c.answer.bytes).toString("latin1") : "";
+      const text = c.answer.bytes ? decodeText(c.answer.bytes, encoding) : "";
       // A refusal of -o leaves the editor as it was.
-      if ((c.answer.bytes || !c.old) && shown !== text.replace(/\r\n/g, "\n")) {
+      if ((c.answer.bytes || !c.old) && shown !== text) {
         failures.push(`${label}: the editor shows other text`);
       }
       if (c.answer.bytes) {
         await click("save-text");
-        const got = await download("compile-report", `${label.replace(/ [^ ]*$/, "")} ${c.answer.status}`);
+        const got = await download("save-report", `${label.replace(/ [^ ]*$/, "")} ${c.answer.status}`);
         if (got.name !== c.names.output || !same(got.bytes, c.answer.bytes)) {
           failures.push(`${label}: saved ${got.name}, ${got.bytes.length} bytes`);
         }
@@ -264,6 +286,13 @@ async function main() {
       ${element("compile")}.click(); return performance.now() - start; })()`);
     await check(`the example ${largest.name} from the list`, "compile-report", largest.answer,
                 largest.names.output);
+
+    // The page as a tool kept open: edits, encodings, inspect, diff, names,
+    // drops, reloads, colours and the screenshots in both schemes.
+    Object.assign(context, {page, browser, evaluate, until, element, click, reportOf, openThrough,
+                            download, same, failures, cases, binary, scratch, files,
+                            counted: () => count++});
+    await checkFeatures(context);
 
     // At 200 % zoom (a window half as wide in CSS pixels) nothing is wider
     // than the window.
