@@ -234,10 +234,11 @@ TEST(DiffTest, TroubleIsStatusTwoWithDsMessage) {
        .args = {"--diff", "a", "b", "c"},
        .status = 1,
        .standardError = usage},
-      {.label = "--json first",
-       .args = {"--diff", "--json", "a", "b"},
-       .status = 1,
-       .standardError = usage},
+      {.label = "standard input as both files",
+       .args = {"--diff", "--json", "-", "-"},
+       .standardInput = dot,
+       .status = 2,
+       .standardError = "*** Standard input cannot be both files\n"},
   });
 }
 
