@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pincomp/version.h"
+
 namespace pincomp {
 
 /// The version of the library, as the program names it ("1.2d").

@@ -31,14 +31,16 @@ if(EXISTS ${SCRATCH}/result)
   file(READ ${SCRATCH}/result result)
 endif()
 set(expected "diagnostic 2:0-2:14 Invalid number in line 3\n")
-string(APPEND expected "hover **TYPE**: The kind of device the file describes, and with it which "
-       "declarations the file must have, may have and must not have (the table at the top). "
-       "`DOT` describes a dot-matrix printer with the layout of its pins (PINS, METHOD, "
-       "BLANK_WIDTH); `BITMAP` describes a bitmap file format (EXTENSION, HEADER, TRAILER, "
-       "COMPRESS, ALIGN_WIDTH, CHECKSUM); `DOT_HORZ` takes most declarations of DOT without the "
-       "pin layout, and the raster layout of BITMAP (BITS, FIRST_BYTE, ROW_BEGIN, ROW_END). TYPE "
-       "may stand on any line, the last included. The old format has no TYPE: a file converted "
-       "from it is DOT.\n")
+string(APPEND expected "hover **TYPE**: The kind of device the file describes, DOT, DOT_HORZ or "
+       "BITMAP, and with it which declarations the file must have, may have and must "
+       "not have. `DOT` is a dot-matrix printer that takes its graphics a column of "
+       "pins at a time, with the layout of its pins (PINS, METHOD, BLANK_WIDTH); "
+       "`DOT_HORZ` is a printer that takes its graphics a raster row at a time: most "
+       "declarations of DOT without the pin layout, and the raster layout of BITMAP "
+       "(BITS, FIRST_BYTE, ROW_BEGIN, ROW_END); `BITMAP` is a bitmap file format that "
+       "the driver writes instead of driving a printer (EXTENSION, HEADER, TRAILER, "
+       "COMPRESS, ALIGN_WIDTH, CHECKSUM). TYPE may stand on any line, the last "
+       "included. The old format has no TYPE: a file converted from it is DOT.\n")
 string(APPEND expected "syntax 1:1 pincompComment\nsyntax 2:1 pincompDeclaration\n"
        "syntax 2:6 pincompType\nsyntax 3:1 pincompDeclaration\n")
 if(NOT status EQUAL 0 OR NOT result STREQUAL expected)
