@@ -119,7 +119,8 @@ void CheckOldFormatWay(const ParamFile& compiled, const std::string& decompiled)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParamFile compiled;
-  if (!fuzz::Succeeded(Compile(fuzz::AsText(data, size), compiled, TEXT_NAMES))) return 0;
+  if (!fuzz::Succeeded(Compile(fuzz::AsText(data, size), compiled, TEXT_NAMES, CaseMap::User())))
+    return 0;
   std::string written;
   fuzz::Require(WriteParamFile(compiled, &written), "a compiled description is not written");
   const std::string expected = ImageBytes(compiled);
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string first = Decompiled(compiled, "a compiled description does not decompile");
   ParamFile recompiled;
-  const Diagnostic how = Compile(first, recompiled, TEXT_NAMES);
+  const Diagnostic how = Compile(first, recompiled, TEXT_NAMES, CaseMap::User());
   if (!fuzz::Succeeded(how)) {
     fuzz::Broken("a decompiled description does not compile", first, fuzz::Report(how));
   }

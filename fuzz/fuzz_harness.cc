@@ -1,7 +1,6 @@
 #include "fuzz_harness.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -44,7 +43,7 @@ bool Succeeded(const Diagnostic& result) {
       // An internal error is a fault of the program, with one exception that
       // its rules give: an old code field that refers to its position without
       // having a parameter to refer to is reported as internal error 7.
-      if (result.message == "Internal error 7") return false;
+      if (result.code == ErrorCode::OLD_REFERENCE_WITHOUT_PARAMETER) return false;
       Broken("the program reached an internal error", "", Report(result));
     default:
       Broken("an error came back with a status that the program does not have", "",
@@ -57,7 +56,7 @@ Diagnostic Run(const std::function<void()>& step) {
     step();
     return {};
   } catch (Failure& failure) {
-    return {failure.status, std::move(failure.message), failure.line, std::move(failure.notes)};
+    return DiagnosticOf(std::move(failure));
   }
 }
 
@@ -94,10 +93,3 @@ void Broken(const char* what, std::string_view expected, std::string_view actual
 }
 
 }  // namespace pincomp::fuzz
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // As the program's entry point does: the national case map follows the
-  // user's character type.
-  std::setlocale(LC_CTYPE, "");
-  return 0;
-}

@@ -19,10 +19,9 @@ struct Finding {
 
 /// What command c reports for `text`, in its order: the notes ("Missing
 /// declaration: ENV_NAME"), then the message; nothing when it compiles.
-/// The message marks the line it names (the first line when it names none),
-/// narrowed to the word it quotes where that word is in the line; a
-/// forbidden declaration marks its name, a missing one the name of TYPE
-/// (the first line when there is no TYPE).
+/// Each marks the bytes that the compiler names for it: the item, word,
+/// value or name that broke the rule (a forbidden declaration its name, a
+/// missing one the name of TYPE); the first line when it names no line.
 std::vector<Finding> FindingsOf(std::string_view text);
 
 }  // namespace pincomp::lsp

@@ -121,8 +121,18 @@ MessageReader::Got MessageReader::Next(std::string* body) {
 }
 
 void MessageReader::Recover(const std::string& body) {
-  const size_t at = FindLengthHeader(body, 0);
-  if (at == std::string::npos) return;
+  size_t at = FindLengthHeader(body, 0);
+  if (at == std::string::npos) {
+    // A length only a little too large cuts the next header short: the
+    // body ends in its first bytes ("Conte"), and the rest of it follows.
+    for (at = body.size() - std::min(body.size(), kLengthHeader.size() - 1); at < body.size();
+         ++at) {
+      if (SameIgnoringCase(std::string_view(body).substr(at),
+                           kLengthHeader.substr(0, body.size() - at)))
+        break;
+    }
+    if (at == body.size()) return;
+  }
   pending_.insert(start_, body, at);
 }
 

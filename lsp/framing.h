@@ -28,7 +28,8 @@ class MessageReader {
 
   /// Takes back the bytes of `body` from the first "Content-Length:" header
   /// in it on, to be read again: for a body that did not parse because its
-  /// Content-Length was too large and it swallowed the next message.
+  /// Content-Length was too large and it swallowed the next message, or the
+  /// first bytes of its header (a body that ends in "Content-Le").
   void Recover(const std::string& body);
 
  private:

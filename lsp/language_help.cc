@@ -217,7 +217,9 @@ std::optional<unsigned long> StoredNumber(std::string_view text,
                                           const DeclarationFacts::Value& value) {
   ParamFile file;
   std::string bytes;
-  if (!Compile(text, file).ok() || !WriteParamFile(file, &bytes).ok()) return std::nullopt;
+  if (!Compile(text, file, {}, CaseMap::User()).ok() || !WriteParamFile(file, &bytes).ok()) {
+    return std::nullopt;
+  }
   if (value.offset + value.width > bytes.size()) return std::nullopt;
   unsigned long number = 0;
   for (size_t i = value.width; i-- > 0;) {
@@ -274,12 +276,14 @@ std::vector<Proposal> CompletionsAt(std::string_view text, Place place) {
                                           place.byte <= site->nameEnd);
   if (inName) {
     ParamFile file;
-    const Diagnostic diagnostic = Compile(text, file);
+    const Diagnostic diagnostic = Compile(text, file, {}, CaseMap::User());
     for (const LanguageWord& word : words) {
       if (word.kind != WordKind::DECLARATION) continue;
       bool missing = false;
-      for (const std::string& note : diagnostic.notes) {
-        if (note == "Missing declaration: " + word.name) missing = true;
+      for (const Diagnostic& cause : diagnostic.causes) {
+        if (cause.code == ErrorCode::ABSENT_DECLARATION && cause.declaration == word.name) {
+          missing = true;
+        }
       }
       bool given = false;
       for (const DeclarationSite& other : sites) {

@@ -1,14 +1,17 @@
 #include "server.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "diagnostics.h"
 #include "language_help.h"
 #include "pincomp/pincomp.h"
 #include "positions.h"
+#include "quick_fixes.h"
 
 namespace pincomp::lsp {
 namespace {
@@ -22,6 +25,35 @@ constexpr int kMethodNotFound = -32601;
 constexpr int kInvalidParams = -32602;
 constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
+
+// No message of the protocol nests deeper than a few levels. A deeper body
+// is refused before it is parsed, as a parser with a depth limit does:
+// taking it apart would need one level of recursion for each of its levels.
+constexpr size_t kDeepestNesting = 64;
+
+// Whether the arrays and objects of `body` nest deeper than
+// `kDeepestNesting`, counting the brackets outside its strings.
+bool NestsTooDeep(std::string_view body) {
+  size_t depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kDeepestNesting) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
 
 // The protocol's DiagnosticSeverity.Error and TextDocumentSyncKind.Full.
 constexpr int kSeverityError = 1;
@@ -50,14 +82,22 @@ Json RangeOf(const TextLines& lines, const Span& span) {
           {"end", PositionOf(lines, span.line, span.end)}};
 }
 
-// The place in `lines` of the protocol position `position`.
-Place PlaceOf(const TextLines& lines, const Json& position) {
+// The line and character of the protocol position `position`, each a whole
+// number from 0 (a number written as a float, say 1e300, is none); throws
+// otherwise.
+std::pair<size_t, size_t> LineAndCharacter(const Json& position) {
   const Json& line = position.at("line");
   const Json& character = position.at("character");
   if (!line.is_number_unsigned() || !character.is_number_unsigned()) {
     throw std::invalid_argument("a position's line and character are numbers from 0");
   }
-  return {line.get<size_t>(), lines.Byte(line.get<size_t>(), character.get<size_t>())};
+  return {line.get<size_t>(), character.get<size_t>()};
+}
+
+// The place in `lines` of the protocol position `position`.
+Place PlaceOf(const TextLines& lines, const Json& position) {
+  const auto [line, character] = LineAndCharacter(position);
+  return {line, lines.Byte(line, character)};
 }
 
 // Applies one change of didChange: the whole text, or a range replaced.
@@ -69,11 +109,10 @@ void ApplyChange(std::string& text, const Json& change) {
   }
   const TextLines lines(text);
   auto offset = [&](const Json& position) {
-    const size_t line = position.at("line").get<size_t>();
+    const auto [line, character] = LineAndCharacter(position);
     if (line >= lines.Count()) return text.size();
     const std::string_view content = lines.Line(line);
-    return static_cast<size_t>(content.data() - text.data()) +
-           lines.Byte(line, position.at("character").get<size_t>());
+    return static_cast<size_t>(content.data() - text.data()) + lines.Byte(line, character);
   };
   const Json& range = change.at("range");
   const size_t begin = offset(range.at("start"));
@@ -99,6 +138,7 @@ const Server::Method Server::kMethods[] = {
     {"textDocument/completion", &Server::Completion},
     {"textDocument/documentSymbol", &Server::DocumentSymbol},
     {"textDocument/definition", &Server::Definition},
+    {"textDocument/codeAction", &Server::CodeAction},
 };
 // clang-format on
 
@@ -108,7 +148,10 @@ std::string Server::BadHeaderReply() {
 
 Reply Server::Handle(const std::string& body) {
   Reply reply;
-  Json message = Json::parse(body, nullptr, false);
+  // A NUL byte is no part of any JSON text, but the parser takes it for the
+  // end of its input: "{...}\0junk" would pass as "{...}".
+  const bool oneValue = body.find('\0') == std::string::npos && !NestsTooDeep(body);
+  Json message = oneValue ? Json::parse(body, nullptr, false) : Json(Json::value_t::discarded);
   if (message.is_discarded()) {
     reply.unparsable = true;
     reply.messages.push_back(ErrorReply(nullptr, kParseError, "Parse error"));
@@ -181,7 +224,8 @@ Json Server::Initialize(const Json&, Reply&) {
             {"hoverProvider", true},
             {"completionProvider", {{"triggerCharacters", Json::array({"=", " "})}}},
             {"documentSymbolProvider", true},
-            {"definitionProvider", true}}},
+            {"definitionProvider", true},
+            {"codeActionProvider", {{"codeActionKinds", Json::array({"quickfix"})}}}}},
           {"serverInfo", {{"name", "pincomp-lsp"}, {"version", LibraryVersion()}}}};
 }
 
@@ -282,8 +326,7 @@ Json Server::Definition(const Json& params, Reply&) {
   return {{"uri", params.at("textDocument").at("uri")}, {"range", RangeOf(lines, *first)}};
 }
 
-void Server::Publish(const std::string& uri, Reply& reply) const {
-  const std::string& text = documents_.at(uri);
+Json Server::DiagnosticsOf(const std::string& uri, const std::string& text) {
   const TextLines lines(text);
   Json diagnostics = Json::array();
   for (const Finding& finding : FindingsOf(text)) {
@@ -294,9 +337,72 @@ void Server::Publish(const std::string& uri, Reply& reply) const {
                            {"source", "pincomp"},
                            {"message", finding.message}});
   }
-  reply.messages.push_back(Dump({{"jsonrpc", "2.0"},
-                                 {"method", "textDocument/publishDiagnostics"},
-                                 {"params", {{"uri", uri}, {"diagnostics", diagnostics}}}}));
+  // An error that c finds in no line of the text (the TYPE's requirements,
+  // all declarations read) stands on the first line; the places it arose
+  // from go with it: each declaration missing or forbidden, as its own
+  // diagnostic has it, and the declaration it names where the text has it.
+  ParamFile file;
+  const Diagnostic diagnostic = Compile(text, file, {}, CaseMap::User());
+  if (diagnostic.ok() || diagnostic.line > 0 || diagnostics.empty()) return diagnostics;
+  Json related = Json::array();
+  for (size_t i = 0; i + 1 < diagnostics.size(); ++i) {
+    related.push_back({{"location", {{"uri", uri}, {"range", diagnostics[i]["range"]}}},
+                       {"message", diagnostics[i]["message"]}});
+  }
+  for (const DeclarationSite& site : DeclarationSites(text)) {
+    if (diagnostic.declaration.empty() || site.name != diagnostic.declaration) continue;
+    const Span name = {static_cast<size_t>(site.line - 1), site.nameBegin, site.nameEnd};
+    related.push_back({{"location", {{"uri", uri}, {"range", RangeOf(lines, name)}}},
+                       {"message", "in " + site.name}});
+    break;
+  }
+  if (!related.empty()) diagnostics.back()["relatedInformation"] = related;
+  return diagnostics;
+}
+
+void Server::Publish(const std::string& uri, Reply& reply) const {
+  reply.messages.push_back(
+      Dump({{"jsonrpc", "2.0"},
+            {"method", "textDocument/publishDiagnostics"},
+            {"params", {{"uri", uri}, {"diagnostics", DiagnosticsOf(uri, documents_.at(uri))}}}}));
+}
+
+Json Server::CodeAction(const Json& params, Reply&) {
+  const std::string& text = DocumentOf(params);
+  const std::string& uri = params.at("textDocument").at("uri").get_ref<const std::string&>();
+  const TextLines lines(text);
+  const size_t firstLine = LineAndCharacter(params.at("range").at("start")).first;
+  const size_t lastLine = LineAndCharacter(params.at("range").at("end")).first;
+  Json actions = Json::array();
+  // A client that asks for other kinds only gets none.
+  const Json context = params.value("context", Json::object());
+  if (context.contains("only")) {
+    const Json& only = context.at("only");
+    if (!only.is_array() || std::find(only.begin(), only.end(), "quickfix") == only.end()) {
+      return actions;
+    }
+  }
+  const Json diagnostics = DiagnosticsOf(uri, text);
+  for (const QuickFix& fix : QuickFixesOf(text)) {
+    if (fix.finding >= diagnostics.size()) continue;
+    const Json& diagnostic = diagnostics[fix.finding];
+    // The mends of the errors on the lines asked about.
+    const size_t line = diagnostic["range"]["start"]["line"].get<size_t>();
+    if (line < firstLine || line > lastLine) continue;
+    Json edits = Json::array();
+    for (const Edit& edit : fix.edits) {
+      edits.push_back({{"range",
+                        {{"start", PositionOf(lines, edit.line, edit.begin)},
+                         {"end", PositionOf(lines, edit.endLine, edit.end)}}},
+                       {"newText", edit.text}});
+    }
+    actions.push_back({{"title", fix.title},
+                       {"kind", "quickfix"},
+                       {"diagnostics", Json::array({diagnostic})},
+                       {"isPreferred", fix.preferred},
+                       {"edit", {{"changes", {{uri, edits}}}}}});
+  }
+  return actions;
 }
 
 }  // namespace pincomp::lsp

@@ -55,10 +55,15 @@ class Server {
   Json Completion(const Json& params, Reply& reply);
   Json DocumentSymbol(const Json& params, Reply& reply);
   Json Definition(const Json& params, Reply& reply);
+  Json CodeAction(const Json& params, Reply& reply);
 
   // The text of the document that `params` names; throws when it is not
   // open.
   const std::string& DocumentOf(const Json& params) const;
+
+  // The diagnostics of the text `text` of the document `uri`, as they are
+  // published.
+  static Json DiagnosticsOf(const std::string& uri, const std::string& text);
 
   // Sends the diagnostics of the document `uri`.
   void Publish(const std::string& uri, Reply& reply) const;

@@ -72,6 +72,7 @@ struct InspectFinding {
   std::string found;     // what is there
   int status = 0;        // the status of command d for it; 0: d reads the file regardless
   std::string message;   // command d's message for it; empty when d reads the file
+  ErrorCode code = ErrorCode::NONE;  // command d's error for it; NONE when d reads the file
 };
 
 /// Everything that `Inspect` found in a file.

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pincomp/codes.h"
 #include "pincomp/version.h"
 
 namespace pincomp {
@@ -23,24 +24,57 @@ namespace pincomp {
 /// The version of the library, as the program names it ("1.2d").
 const char* LibraryVersion();
 
-/// How a call ended. `status` is 0 for success, or the program's exit
-/// status for the error: 3 an error in the text input (or a value the old
-/// format cannot hold), 100 out of memory, 204 "Table overflow" or a failed
-/// read or write, 205 a damaged parameter file (or code the old format
-/// cannot express), 254 an error inside the library.
+/// How a call ended, and where an error was found. Every member beyond
+/// `status`, `message` and `notes` is a fact of the error that a caller
+/// reads without the message's text: `code` says which error it is (see
+/// pincomp/codes.h), and the places are set where the library knows them.
 struct Diagnostic {
+  /// 0 for success, or the exit status of the program for the error, one
+  /// of `Status`: compare it as `status == Status::INPUT_ERROR`.
   int status = 0;
   /// The message exactly as the program prints it after "*** ", its line
   /// included ("Unknown command (FOO) in line 3").
   std::string message;
-  /// The input line that the message names; 0 when it names none.
+  /// The line of the text input (a description, a byte list, the lines of
+  /// a round trip) that the error was found in, 1 for the first; 0 when it
+  /// was found in none. The message names it when its format takes a line
+  /// (`ErrorFacts::takesLine`); "No parameter available here" names none
+  /// but has it.
   long line = 0;
   /// The lines that the program prints before the message, each after
-  /// "*** " ("Missing declaration: ENV_NAME").
+  /// "*** " ("Missing declaration: ENV_NAME"); `causes` holds them with
+  /// their codes and places.
   std::vector<std::string> notes;
+
+  /// Which error it is; `ErrorCode::NONE` for success.
+  ErrorCode code = ErrorCode::NONE;
+  /// The bytes of `line` that hold what broke the rule: [itemBegin,
+  /// itemEnd), counted from the line's first byte (the word, item, value or
+  /// name). Both 0 when `line` is 0.
+  size_t itemBegin = 0;
+  size_t itemEnd = 0;
+  /// The declaration that the error belongs to, or the field of a
+  /// parameter file as `Inspect` names it: "INIT1", "RESOLUTION[2]";
+  /// empty when it belongs to none (or to a declaration the language lacks).
+  std::string declaration = {};
+  /// For a parameter file that a call read: the byte of the file that
+  /// broke the rule (its size when the file ended too soon); -1 for none.
+  long offset = -1;
+  /// The notes as diagnostics of their own, in the same order: for a
+  /// description that lacks or has declarations that its TYPE requires or
+  /// forbids, each such declaration with its code (ABSENT_DECLARATION or
+  /// FORBIDDEN_DECLARATION) and its place: a forbidden one where it
+  /// stands, an absent one at the TYPE that requires it.
+  std::vector<Diagnostic> causes = {};
 
   bool ok() const { return status == 0; }
 };
+
+/// The diagnostic of `code` with its one "%s" filled with `text` (a file's
+/// name, or what went wrong), and no place: for a program on the library
+/// that reports its own errors in the library's words ("Cannot open input
+/// file `%s'").
+Diagnostic ErrorDiagnostic(ErrorCode code, std::string_view text = {});
 
 /// Where a function reads its input from.
 class Reader {
@@ -102,7 +136,7 @@ class ParamFile {
   ParamFile(ParamFile&& other) noexcept;
   ParamFile& operator=(ParamFile&& other) noexcept;
 
-  /// 3 for the current layout, 1 for the old one.
+  /// CURRENT_DOT_VERSION (3) or OLD_DOT_VERSION (1).
   int Version() const;
 
   struct Image;
@@ -112,10 +146,30 @@ class ParamFile {
   std::unique_ptr<Image> image_;
 };
 
+/// The national case map through which `Compile` upper-cases the value of
+/// ENV_NAME, which the driver matches without regard to case: "a" to "z"
+/// always become "A" to "Z", and the other characters are mapped as the
+/// character-type locale `locale` says, each only where its upper-case form
+/// has as many bytes (so the text keeps its length). The default, "C",
+/// leaves every byte above 127 as it is, whatever the process's locale;
+/// `CaseMap::User()` maps as the user's locale does, as the program does.
+/// The locale is set up only when a value holds a byte above 127.
+struct CaseMap {
+  /// A locale's name ("C.UTF-8", "de_DE.ISO-8859-1"); "" for the user's,
+  /// from the environment (LC_ALL, LC_CTYPE, LANG). A locale that the
+  /// system does not have maps as "C" does.
+  std::string locale = "C";
+
+  /// The user's own locale.
+  static CaseMap User() { return {""}; }
+};
+
 /// Compiles the description that `description` holds (command c) into
-/// `file`, in the current layout.
-Diagnostic Compile(Reader& description, ParamFile& file, const Names& names = {});
-Diagnostic Compile(std::string_view description, ParamFile& file, const Names& names = {});
+/// `file`, in the current layout, ENV_NAME upper-cased through `caseMap`.
+Diagnostic Compile(Reader& description, ParamFile& file, const Names& names = {},
+                   const CaseMap& caseMap = {});
+Diagnostic Compile(std::string_view description, ParamFile& file, const Names& names = {},
+                   const CaseMap& caseMap = {});
 
 /// Where one declaration stands in a description, as the compiler splits
 /// its lines: blank lines and comment lines hold none, and a code sequence
@@ -188,9 +242,11 @@ bool LookUpDeclaration(std::string_view name, DeclarationFacts* facts);
 Diagnostic ReadParamFile(Reader& bytes, ParamFile& file, const Names& names = {});
 Diagnostic ReadParamFile(std::string_view bytes, ParamFile& file, const Names& names = {});
 
-/// Converts `file` into the layout of version `version` (1 or 3); a file
-/// already in that layout stays as it is. What the old layout cannot hold
-/// is refused with the program's messages, and `file` is then unchanged.
+/// Converts `file` into the layout of version `version` (CURRENT_DOT_VERSION
+/// or OLD_DOT_VERSION); a file already in that layout stays as it is. What
+/// the old layout cannot hold is refused with the program's messages, and
+/// `file` is then unchanged. Any other version is UNKNOWN_VERSION (status
+/// 1).
 Diagnostic Convert(ParamFile& file, int version);
 
 /// Writes `file` as the bytes of a parameter file of its version.

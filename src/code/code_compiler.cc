@@ -47,8 +47,15 @@ constexpr std::array<char, 256> WORD_KEY_BYTES = [] {
   return bytes;
 }();
 
-[[noreturn]] void UnknownCommand(const CodeContext& code, const char* word) {
-  code.in.Error(Format("Unknown command (%s)", word));
+[[noreturn]] void UnknownCommand(const CodeContext& code, ItemText place, const char* word) {
+  code.in.Fail(ErrorCode::UNKNOWN_COMMAND, place.begin, place.end, word);
+}
+
+// Where the item that begins at `text` ends: at a blank, a tab or the end
+// of the line.
+const char* ItemEnd(const char* text) {
+  while (!IsItemEnd(*text)) ++text;
+  return text;
 }
 
 bool IsDigit(char c) {
@@ -64,19 +71,20 @@ bool IsDigit(char c) {
 const char* CompileString(const CodeContext& code, const char* text) {
   const char* first = text + 1;
   const char* quote = std::strchr(first, '"');
-  if (quote == nullptr) code.in.Error("Missing quote");
+  if (quote == nullptr) code.in.Fail(ErrorCode::MISSING_QUOTE, text, first + std::strlen(first));
   code.out.EmitString(std::string_view(first, quote - first));
   return quote + 1;
 }
 
 const char* CompileQuoted(const CodeContext& code, const char* text) {
-  if (text[1] == '\0') code.in.Error("No character after quote", LinePlace::AT_END);
+  if (text[1] == '\0') code.in.Fail(ErrorCode::NO_CHARACTER_AFTER_QUOTE, text, text + 1);
   code.out.EmitLiteral(LIT_QUOTED, static_cast<uint8_t>(text[1]));
   return text + 2;
 }
 
 // 0x makes a number hexadecimal, a 0 before a digit octal.
 const char* CompileNumber(const CodeContext& code, const char* text) {
+  const char* const item = text;
   Opcode opcode = LIT_DEC;
   uint64_t value;
   if (text[0] == '0' && text[1] == 'x') {
@@ -90,7 +98,9 @@ const char* CompileNumber(const CodeContext& code, const char* text) {
   } else {
     value = ScanDigits(text, 10, LARGEST_LITERAL);
   }
-  if (value > LARGEST_LITERAL || !IsItemEnd(*text)) code.in.Error("Invalid number");
+  if (value > LARGEST_LITERAL || !IsItemEnd(*text)) {
+    code.in.Fail(ErrorCode::INVALID_LITERAL, item, ItemEnd(text));
+  }
   code.out.EmitLiteral(opcode, static_cast<uint8_t>(value));
   return text;
 }
@@ -99,17 +109,19 @@ const char* CompileControl(const CodeContext& code, const char* text) {
   char c = text[1];
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   int value = static_cast<unsigned char>(c) - 64;
-  if (value < 0 || value > 31) code.in.Error("Invalid control character");
+  if (value < 0 || value > 31) {
+    code.in.Fail(ErrorCode::INVALID_CONTROL_CHARACTER, text, text + (text[1] == '\0' ? 1 : 2));
+  }
   code.out.EmitLiteral(LIT_CTRL, static_cast<uint8_t>(value));
   return text + 2;
 }
 
-// `count` is the word after its REP.
-void CompileRepetition(const CodeContext& code, const char* count) {
+// `count` is the word after its REP; `word` is the whole word in the line.
+void CompileRepetition(const CodeContext& code, ItemText word, const char* count) {
   const char* end = count;
   uint64_t value = ScanDigits(end, 10, LARGEST_REPEAT);
   if (end == count || *end != '\0' || value < 1 || value > LARGEST_REPEAT) {
-    code.in.Error("Invalid REP");
+    code.in.Fail(ErrorCode::INVALID_REP, word.begin, word.end);
   }
   code.out.Emit(REP, {static_cast<uint8_t>(value - 1)});
 }
@@ -121,8 +133,9 @@ uint8_t DigitCount(const char* text) {
   return (text[1] == '+' || text[1] == '-' || text[1] == '*') ? text[0] - '0' : 0;
 }
 
-// Compiles `word` when it is a position reference; false when it is none.
-bool CompilePositionReference(const CodeContext& code, const char* word) {
+// Compiles `word` (upper-cased, from `place` in the line) when it is a
+// position reference; false when it is none.
+bool CompilePositionReference(const CodeContext& code, ItemText place, const char* word) {
   for (const PositionReference* row = PositionReferences; row->name != nullptr; ++row) {
     size_t length = std::strlen(row->name);
     uint8_t digits = 0;
@@ -134,7 +147,7 @@ bool CompilePositionReference(const CodeContext& code, const char* word) {
     } else if (!MatchRefName(word, row->name)) {
       continue;
     }
-    EmitOffset(code, EmitImplicitPush(code, word + length), row->largestOffset);
+    EmitOffset(code, place, EmitImplicitPush(code, place, word + length), row->largestOffset);
     if (row->shift != 0) {
       code.out.EmitPush(row->shift, false);
       code.out.Emit(SHR);
@@ -162,6 +175,7 @@ const char* CompileWord(const CodeContext& code, const char* text) {
   }
   key.length = static_cast<size_t>(last - text);
   const char* end = text + std::min(key.length, MAX_WORD_LENGTH);
+  const ItemText place{text, text + key.length};
   int16_t value;
   const bool named = CodeWordHash.Find(key, &value);
   if (named && value < KEYWORD_VALUE_OFFSET) {
@@ -172,7 +186,7 @@ const char* CompileWord(const CodeContext& code, const char* text) {
   // A byte list holds literal bytes only.
   if (code.out.LiteralsOnly()) {
     CopyWord(word, sizeof word, text);
-    UnknownCommand(code, word);
+    UnknownCommand(code, place, word);
   }
   if (named) {
     code.in.SetScan(end);
@@ -191,9 +205,9 @@ const char* CompileWord(const CodeContext& code, const char* text) {
   }
   CopyWord(word, sizeof word, text);
   if (std::strncmp(word, "REP", 3) == 0) {
-    CompileRepetition(code, word + 3);
-  } else if (!CompilePositionReference(code, word)) {
-    UnknownCommand(code, word);
+    CompileRepetition(code, place, word + 3);
+  } else if (!CompilePositionReference(code, place, word)) {
+    UnknownCommand(code, place, word);
   }
   return end;
 }
@@ -224,7 +238,7 @@ const char* CompileItems(const CodeContext& code, const char* text) {
     if (*text == ' ') {
       ++text;
     } else if (!IsItemEnd(*text)) {
-      code.in.Error("Missing delimiter");
+      code.in.Fail(ErrorCode::MISSING_DELIMITER, text, ItemEnd(text));
     }
   }
 }
@@ -255,25 +269,26 @@ bool MatchRefName(const char* word, const char* name) {
   return next == '+' || next == '-' || next == '*';
 }
 
-const char* EmitImplicitPush(const CodeContext& code, const char* after_name) {
-  if (code.implicitParam == 0) Fail(STATUS_INPUT_ERROR, "No parameter available here");
+const char* EmitImplicitPush(const CodeContext& code, ItemText word, const char* after_name) {
+  if (code.implicitParam == 0) code.in.Fail(ErrorCode::NO_PARAMETER, word.begin, word.end);
   code.out.Emit(PUSH_PARAM, {static_cast<uint8_t>(code.implicitParam)});
   if (*after_name != '*') return after_name;
   const char* sign = after_name + 1;
   uint64_t factor = ScanDigits(sign, 10, LARGEST_FACTOR);
   if ((*sign != '+' && *sign != '-') || factor < SMALLEST_FACTOR || factor > LARGEST_FACTOR) {
-    code.in.Error("Invalid factor");
+    code.in.Fail(ErrorCode::INVALID_FACTOR, word.begin, word.end);
   }
   code.out.EmitPush(static_cast<uint32_t>(factor), false);
   code.out.Emit(MUL);
   return sign;
 }
 
-void EmitOffset(const CodeContext& code, const char* sign, uint32_t largest) {
-  if (*sign != '+' && *sign != '-') code.in.Error("Invalid offset");
+void EmitOffset(const CodeContext& code, ItemText word, const char* sign, uint32_t largest) {
+  if (*sign != '+' && *sign != '-') code.in.Fail(ErrorCode::INVALID_OFFSET, word.begin, word.end);
   const char* end = sign + 1;
   uint64_t offset = ScanDigits(end, 10, largest);
-  if (offset > largest || *end != '\0') code.in.Error("Invalid offset");
+  if (offset > largest || *end != '\0')
+    code.in.Fail(ErrorCode::INVALID_OFFSET, word.begin, word.end);
   if (offset == 0) return;
   code.out.EmitPush(static_cast<uint32_t>(offset), false);
   code.out.Emit(*sign == '+' ? ADD : SUB);

@@ -36,12 +36,13 @@ size_t CopyWord(char* dest, size_t size, const char* source);
 bool MatchRefName(const char* word, const char* name);
 
 /// Emits the push of the implicit parameter and, when `after_name` begins
-/// with '*', its factor; returns where the offset's sign stands.
-const char* EmitImplicitPush(const CodeContext& code, const char* after_name);
+/// with '*', its factor; returns where the offset's sign stands. `word` is
+/// the reference's place in the line, which an error names.
+const char* EmitImplicitPush(const CodeContext& code, ItemText word, const char* after_name);
 
 /// Emits the offset of a position reference, whose sign is at `sign` and
 /// whose digits (0 to `largest`) fill the rest of the word.
-void EmitOffset(const CodeContext& code, const char* sign, uint32_t largest);
+void EmitOffset(const CodeContext& code, ItemText word, const char* sign, uint32_t largest);
 
 }  // namespace pincomp
 

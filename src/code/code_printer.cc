@@ -21,7 +21,7 @@ namespace pincomp {
 namespace {
 
 [[noreturn]] void InvalidItem() {
-  Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 1)");
+  Fail(ErrorCode::DAMAGED_CODE);
 }
 
 int16_t SignedWord(std::span<const uint8_t> bytes) {

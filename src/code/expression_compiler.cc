@@ -41,14 +41,34 @@ constexpr std::array<char, 256> NAME_CHARACTERS = [] {
 // are emitted, and goes back to the line reader once, when the whole
 // expression is read.
 
+// The item before `at` in the current line of `in`, which waits for what
+// is missing at `at` (an operand, a ')'): from its first byte after a blank
+// to its end; null for the whole line when none stands before it.
+ItemText Preceding(const LineReader& in, const char* at) {
+  const char* const start = in.Line().c_str();
+  const char* end = at;
+  while (end > start && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  const char* begin = end;
+  while (begin > start && !IsItemEnd(begin[-1])) --begin;
+  if (begin == end) return {nullptr, nullptr};
+  return {begin, end};
+}
+
+// One character at `text`, or the item before it at the end of the line.
+ItemText CharacterAt(const LineReader& in, const char* text) {
+  if (*text == '\0') return Preceding(in, text);
+  return {text, text + 1};
+}
+
 // A number ends at the first character that is no digit of its base.
 const char* CompileNumber(LineReader& in, CodeEmitter& out, const char* text) {
+  const char* const number = text;
   const bool hex = text[0] == '0' && text[1] == 'x';
   if (hex) text += 2;
   const uint64_t largest = hex ? LARGEST_HEX : LARGEST_DECIMAL;
   const uint64_t value =
       hex ? ScanDigits(text, 16, LARGEST_HEX) : ScanDigits(text, 10, LARGEST_DECIMAL);
-  if (value > largest) in.Error("Invalid number");
+  if (value > largest) in.Fail(ErrorCode::INVALID_CONSTANT, number, text);
   out.EmitPush(static_cast<uint32_t>(value), hex);
   return text;
 }
@@ -63,7 +83,11 @@ const char* CompileName(LineReader& in, CodeEmitter& out, const char* text) {
   }
   static_assert(WordKey::LONGEST < MAX_OPERAND_NAME_LENGTH);
   int16_t parameter;
-  if (!OperandNameHash.Find(key, &parameter)) in.Error("Invalid operand");
+  if (!OperandNameHash.Find(key, &parameter)) {
+    const ItemText place =
+        key.length != 0 ? ItemText{text, text + key.length} : CharacterAt(in, text);
+    in.Fail(ErrorCode::INVALID_OPERAND, place.begin, place.end);
+  }
   out.Emit(PUSH_PARAM, {static_cast<uint8_t>(parameter)});
   return text + key.length;
 }
@@ -88,10 +112,13 @@ inline const char* OpenOperands(LineReader& in, const char* text, OpenOperand* o
     // Most operands begin with a character of a name (a number's digits
     // are such characters too), which no operator or group begins with.
     if (NAME_CHARACTERS[static_cast<unsigned char>(c)] != '\0') return text;
-    if (c == '\0') in.Error("Missing operand");
+    if (c == '\0') {
+      const ItemText place = Preceding(in, text);
+      in.Fail(ErrorCode::MISSING_OPERAND, place.begin, place.end);
+    }
     const OperatorRow* prefix = PrefixOperatorOf[static_cast<unsigned char>(c)];
     if (prefix == nullptr && c != '(') return text;  // no operand, as its compiler finds
-    if (depth >= MAX_EXPRESSION_DEPTH) in.Error("Expression nested too deeply");
+    if (depth >= MAX_EXPRESSION_DEPTH) in.Fail(ErrorCode::NESTED_TOO_DEEPLY, text, text + 1);
     open[depth++] = {prefix, prefix == nullptr};
     ++text;
   }
@@ -104,10 +131,15 @@ const char* NextGroupOperator(LineReader& in, const char* text, OpenOperand& aro
   size_t length = 1;
   const OperatorRow* op = ShortGroupOperatorOf[static_cast<unsigned char>(*text)];
   if (op == nullptr) op = MatchGroupOperator(text, &length);
-  if (op == nullptr) in.Error("Invalid operator or missing `)'");
-  if (around.row != nullptr && op != around.row) in.Error("Wrong operator or missing `)'");
+  if (op == nullptr) {
+    const ItemText place = CharacterAt(in, text);
+    in.Fail(ErrorCode::INVALID_OPERATOR, place.begin, place.end);
+  }
+  if (around.row != nullptr && op != around.row) {
+    in.Fail(ErrorCode::WRONG_OPERATOR, text, text + length);
+  }
   if (around.row != nullptr && around.row->use == OperatorUse::PAIR) {
-    in.Error("Parentheses required");
+    in.Fail(ErrorCode::PARENTHESES_REQUIRED, text, text + length);
   }
   around.row = op;
   return text + length;

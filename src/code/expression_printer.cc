@@ -23,7 +23,7 @@ namespace pincomp {
 namespace {
 
 [[noreturn]] void InvalidRun() {
-  Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 4)");
+  Fail(ErrorCode::DAMAGED_EXPRESSION);
 }
 
 // The longest text of a constant: "-2147483648" or "0x" and eight digits.
@@ -207,7 +207,7 @@ struct ExprPrinter::Run {
       const PaddedWord<PADDED_NAME>& name = RUN_WORDS.parameters[operand[0]];
       if (name.size == 0) {
         ++printer.failedAt_;  // the operand that names no parameter
-        Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 3)");
+        Fail(ErrorCode::DAMAGED_PARAMETER);
       }
       Reserve(PADDED_NAME);
       std::memcpy(text + size, name.text.data(), PADDED_NAME);

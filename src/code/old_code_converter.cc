@@ -23,15 +23,15 @@ constexpr int32_t NO_FACTOR = 1;
 constexpr int32_t LARGEST_OLD_FACTOR = 255;
 
 [[noreturn]] void DamagedOldCode() {
-  Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 6)");
+  Fail(ErrorCode::DAMAGED_OLD_CODE);
 }
 
 [[noreturn]] void DamagedNewCode() {
-  Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 7)");
+  Fail(ErrorCode::DAMAGED_CODE_FOR_OLD);
 }
 
 [[noreturn]] void NotConvertible() {
-  Fail(STATUS_INVALID_FILE, "Code sequence cannot be converted to old format");
+  Fail(ErrorCode::NOT_CONVERTIBLE);
 }
 
 // The little-endian number in `bytes`.
@@ -60,7 +60,7 @@ size_t OldOffsetBytes(const PositionReference& reference) {
 // reference's output with `digits` where it counts them.
 void EmitReference(CodeEmitter& out, int implicitParam, const PositionReference& reference,
                    uint32_t factor, uint8_t digits, int32_t offset) {
-  if (implicitParam == 0) InternalError(7);
+  if (implicitParam == 0) Fail(ErrorCode::OLD_REFERENCE_WITHOUT_PARAMETER);
   out.Emit(Opcode::PUSH_PARAM, {static_cast<uint8_t>(implicitParam)});
   if (factor != NO_FACTOR) {
     out.EmitPush(factor, false);
@@ -93,7 +93,7 @@ class OldCodeWriter {
 
   void Put(uint8_t byte) {
     if (count_ + 1 >= OLD_CODE_FIELD_BYTES) {
-      Fail(STATUS_INPUT_ERROR, "Code sequence too long for converting to old format");
+      Fail(ErrorCode::CODE_TOO_LONG_FOR_OLD);
     }
     field_[count_++] = byte;
   }
@@ -253,27 +253,35 @@ void NewCodeToOld(std::span<const uint8_t> source, int implicitParam,
                   std::span<uint8_t, OLD_CODE_FIELD_BYTES> field) {
   OldCodeWriter writer(field);
   NewCodeReader reader(source);
-  for (uint8_t opcode; (opcode = reader.Peek()) != ByteOf(Opcode::END);) {
-    std::span<const uint8_t> instruction = reader.Instruction();
-    switch (FindInstruction(opcode)->kind) {
-      case OpcodeClass::POSITION:
-      case OpcodeClass::FACTOR:
-      case OpcodeClass::LITERAL:
-        writer.Put(instruction);
-        reader.Skip(instruction.size());
-        break;
-      case OpcodeClass::PUSH:
-        if (opcode != ByteOf(Opcode::PUSH_PARAM)) NotConvertible();
-        ConvertReference(reader, implicitParam, writer);
-        break;
-      case OpcodeClass::REP:
-        NotConvertible();
-      default:
-        // Operators and outputs cannot begin an item.
-        DamagedNewCode();
+  size_t item = 0;  // where the item being converted begins
+  try {
+    for (uint8_t opcode;
+         (item = reader.Position(), opcode = reader.Peek()) != ByteOf(Opcode::END);) {
+      std::span<const uint8_t> instruction = reader.Instruction();
+      switch (FindInstruction(opcode)->kind) {
+        case OpcodeClass::POSITION:
+        case OpcodeClass::FACTOR:
+        case OpcodeClass::LITERAL:
+          writer.Put(instruction);
+          reader.Skip(instruction.size());
+          break;
+        case OpcodeClass::PUSH:
+          if (opcode != ByteOf(Opcode::PUSH_PARAM)) NotConvertible();
+          ConvertReference(reader, implicitParam, writer);
+          break;
+        case OpcodeClass::REP:
+          NotConvertible();
+        default:
+          // Operators and outputs cannot begin an item.
+          DamagedNewCode();
+      }
     }
+    writer.Put(Opcode::END);
+  } catch (Failure& failure) {
+    // The message stays the check's own; the item that broke it goes with it.
+    if (failure.offset < 0) failure.offset = static_cast<long>(item);
+    throw;
   }
-  writer.Put(Opcode::END);
 }
 
 }  // namespace pincomp

@@ -138,7 +138,7 @@ void DumpBytes(InStream& in, std::string_view inputName, TextWriter& out) {
   }
   out.EndLine();
   if (in.ReadFailed()) {
-    Fail(STATUS_IO_ERROR, "Cannot read input file `%s'", std::string(inputName).c_str());
+    Fail(ErrorCode::CANNOT_READ_INPUT, inputName);
   }
 }
 

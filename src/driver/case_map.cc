@@ -38,7 +38,47 @@ void UpperMultibyte(char* text) {
   }
 }
 
+// Upper-cases `text` through the locale that the calling thread uses.
+void UpperInThreadLocale(char* text) {
+  if (MB_CUR_MAX > 1) {
+    UpperMultibyte(text);
+    return;
+  }
+  // A single-byte locale maps bytes of 128 or more through its own table.
+  for (; *text != '\0'; ++text) {
+    unsigned char byte = static_cast<unsigned char>(*text);
+    *text = byte < 128 ? AsciiUpper(*text) : static_cast<char>(std::toupper(byte));
+  }
+}
+
+bool HoldsNational(const char* text) {
+  for (; *text != '\0'; ++text) {
+    if (static_cast<unsigned char>(*text) >= 128) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+// glibc's newlocale keeps the directories of LOCPATH in a list that no call
+// frees; LeakSanitizer is told to pass over that leak of the C library.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PINCOMP_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PINCOMP_LEAK_CHECKED 1
+#endif
+#ifdef PINCOMP_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:argz_add_sep\nleak:argz_create_sep\n";
+}
+// A run's standard error is the program's own.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+#endif
 
 void StrUpper(char* text) {
   for (; *text != '\0'; ++text) *text = AsciiUpper(*text);
@@ -48,17 +88,34 @@ void StrLower(char* text) {
   for (; *text != '\0'; ++text) *text = AsciiLower(*text);
 }
 
-void StrUpperNational(char* text) {
-  if (MB_CUR_MAX > 1) {
-    UpperMultibyte(text);
+NationalCaseMap::~NationalCaseMap() {
+  if (locale_ != nullptr) freelocale(locale_);
+}
+
+void NationalCaseMap::Upper(char* text) {
+  if (!HoldsNational(text)) {
+    StrUpper(text);
     return;
   }
-  // A single-byte locale maps bytes of 128 or more through its own table;
-  // in the C locale that table leaves them alone.
-  for (; *text != '\0'; ++text) {
-    unsigned char byte = static_cast<unsigned char>(*text);
-    *text = byte < 128 ? AsciiUpper(*text) : static_cast<char>(std::toupper(byte));
+  if (!setUp_) {
+    setUp_ = true;
+    // The C locale needs nothing set up; a locale that cannot be had maps
+    // as it does.
+    if (name_ != "C" && name_ != "POSIX")
+      locale_ = newlocale(LC_CTYPE_MASK, name_.c_str(), nullptr);
   }
+  if (locale_ == nullptr) {
+    StrUpper(text);
+    return;
+  }
+  // The thread takes the map's locale for the mapping alone.
+  const locale_t previous = uselocale(locale_);
+  UpperInThreadLocale(text);
+  uselocale(previous);
+}
+
+void StrUpperNational(char* text) {
+  NationalCaseMap("").Upper(text);
 }
 
 }  // namespace pincomp

@@ -1,17 +1,20 @@
 #ifndef PINCOMP_DRIVER_EXIT_STATUS_H_
 #define PINCOMP_DRIVER_EXIT_STATUS_H_
 
+#include "pincomp/codes.h"
+
 namespace pincomp {
 
-/// The exit statuses of the program; every way out of a run ends with one.
+/// The exit statuses of the program, as the numbers of `Status`; every way
+/// out of a run ends with one.
 enum ExitStatus : int {
-  STATUS_SUCCESS = 0,
-  STATUS_USAGE = 1,           // the command line, or a file that cannot be opened
-  STATUS_INPUT_ERROR = 3,     // a text input error, or a value the old format cannot hold
-  STATUS_NO_MEMORY = 100,     // memory exhausted
-  STATUS_IO_ERROR = 204,      // "Table overflow", a failed read or write
-  STATUS_INVALID_FILE = 205,  // a damaged parameter file, or code the old format cannot express
-  STATUS_INTERNAL = 254,      // an inconsistency inside the program
+  STATUS_SUCCESS = StatusNumber(Status::SUCCESS),
+  STATUS_USAGE = StatusNumber(Status::USAGE),
+  STATUS_INPUT_ERROR = StatusNumber(Status::INPUT_ERROR),
+  STATUS_NO_MEMORY = StatusNumber(Status::NO_MEMORY),
+  STATUS_IO_ERROR = StatusNumber(Status::IO_ERROR),
+  STATUS_INVALID_FILE = StatusNumber(Status::INVALID_FILE),
+  STATUS_INTERNAL = StatusNumber(Status::INTERNAL),
 };
 
 }  // namespace pincomp

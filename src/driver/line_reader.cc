@@ -23,7 +23,7 @@ bool LineReader::ReadLine() {
   }
   const bool any = in_.GetLine(&line_);
   // A line that a failed read cut short is never taken for a whole one.
-  if (in_.ReadFailed()) Fail(STATUS_IO_ERROR, "Cannot read input file `%s'", inputName_.c_str());
+  if (in_.ReadFailed()) pincomp::Fail(ErrorCode::CANNOT_READ_INPUT, inputName_);
   if (!any) return false;
   scan_ = line_.c_str();
   return true;
@@ -35,6 +35,20 @@ const char* LineReader::NextContentLine() {
     if (*first != '\0' && *first != '*' && *first != '%') return first;
   }
   return nullptr;
+}
+
+void LineReader::Locate(Failure& failure, const char* begin, const char* end) const {
+  failure.line = lineNo_;
+  const char* const start = line_.c_str();
+  const char* const stop = start + line_.size();
+  const auto within = [&](const char* at) { return at >= start && at <= stop; };
+  if (begin == nullptr || !within(begin) || !within(end) || end <= begin) {
+    begin = SkipBlanks(start);
+    end = stop;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  }
+  failure.itemBegin = static_cast<size_t>(begin - start);
+  failure.itemEnd = static_cast<size_t>(end - start);
 }
 
 }  // namespace pincomp

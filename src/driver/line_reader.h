@@ -10,6 +10,12 @@
 
 namespace pincomp {
 
+/// The bytes [begin, end) of an item in the current line of a `LineReader`.
+struct ItemText {
+  const char* begin;
+  const char* end;
+};
+
 /// The numbered lines of a text input and the read position in the
 /// current one, which the value readers and compilers move forward; the
 /// errors it reports name the line.
@@ -42,11 +48,23 @@ class LineReader {
   const char* Scan() const { return scan_; }
   void SetScan(const char* position) { scan_ = position; }
 
-  /// Ends the command with status 3 and `message` naming the current line
-  /// as `place` says.
-  [[noreturn]] void Error(const std::string& message, LinePlace place = LinePlace::IN_LINE) const {
-    LineError(lineNo_, message, place);
+  /// Ends the command with `code`, its message made from `arguments` and
+  /// the current line where its format takes one. The bytes [begin, end) of
+  /// the current line (pointers into `Line()`) hold what broke the rule;
+  /// null for the line's whole content.
+  template <typename... Arguments>
+  [[noreturn]] void Fail(ErrorCode code, const char* begin, const char* end,
+                         const Arguments&... arguments) const {
+    Failure failure = FactsOf(code).takesLine
+                          ? FailureOf(code, {ErrorArgument(arguments)..., ErrorArgument(lineNo_)})
+                          : FailureOf(code, {ErrorArgument(arguments)...});
+    Locate(failure, begin, end);
+    throw failure;
   }
+
+  /// Gives `failure` the current line and the bytes [begin, end) of it, as
+  /// `Fail` does.
+  void Locate(Failure& failure, const char* begin, const char* end) const;
 
   InStream& Input() { return in_; }
   const std::string& InputName() const { return inputName_; }

@@ -15,7 +15,7 @@ void* XRealloc(void* block, size_t size) {
   // A block of 0 bytes is still a block: ask for one byte so that a null
   // result always means failure.
   void* result = std::realloc(block, size == 0 ? 1 : size);
-  if (result == nullptr) Fail(STATUS_NO_MEMORY, "Out of memory");
+  if (result == nullptr) Fail(ErrorCode::OUT_OF_MEMORY);
   return result;
 }
 

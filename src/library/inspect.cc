@@ -95,7 +95,7 @@ bool Fails(Check check, Failure* failure) {
   } catch (Failure& thrown) {
     *failure = std::move(thrown);
   } catch (const std::bad_alloc&) {
-    *failure = {STATUS_NO_MEMORY, "Out of memory", 0, {}, -1};
+    *failure = FailureOf(ErrorCode::OUT_OF_MEMORY, {});
   }
   return true;
 }
@@ -103,11 +103,7 @@ bool Fails(Check check, Failure* failure) {
 // The name of a value of the declaration table: its declaration, with the
 // value's number where the declaration has several.
 std::string RowName(const DeclEntry* row) {
-  const DeclEntry* head = row;
-  while (head->name[0] == '\0') --head;
-  const bool several = row != head || (row[1].name != nullptr && row[1].name[0] == '\0');
-  if (!several) return head->name;
-  return Format("%s[%d]", head->name, static_cast<int>(row - head) + 1);
+  return FieldName(row);
 }
 
 const DeclEntry* HeadOf(const DeclEntry* row) {
@@ -137,35 +133,51 @@ bool IsTextKind(DeclKind kind) {
   return kind == DeclKind::STRING || kind == DeclKind::DIMEN;
 }
 
-const DeclEntry* RowOfTarget(DotField target) {
-  for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
-    if (row->target == target) return row;
-  }
-  return nullptr;
-}
-
-// What a check's message says was broken, and what its rule asks for.
-struct CaseRule {
-  const char* message;
-  const char* rule;
+// What the rule of a failed check of a code sequence asks for, by the
+// check's code; the rule itself is the code's own.
+struct CodeExpectation {
+  ErrorCode code;
   const char* expected;
 };
 
 // clang-format off
-constexpr CaseRule CODE_RULES[] = {
-    // message                      rule                                                    expected
-    {"Invalid DOT file (case 1)",   "each item of a code sequence begins with an item's opcode, whole inside its entry, and the sequence ends in END", "an item's opcode, or END"},
-    {"Invalid DOT file (case 3)",   "a parameter operand names one of the driver's values",   "a parameter number that has a name"},
-    {"Invalid DOT file (case 4)",   "an expression holds pushes and operators with their operands and ends in an output or END", "a push, an operator with its operands, an output or END"},
-    {"Invalid DOT file (case 6)",   "each instruction of an old code sequence is an opcode, whole inside its 128 bytes, and the sequence ends in END", "an old opcode, or END"},
+constexpr CodeExpectation CODE_EXPECTATIONS[] = {
+    // code                                        expected
+    {ErrorCode::DAMAGED_CODE,                      "an item's opcode, or END"},
+    {ErrorCode::DAMAGED_PARAMETER,                 "a parameter number that has a name"},
+    {ErrorCode::DAMAGED_EXPRESSION,                "a push, an operator with its operands, an output or END"},
+    {ErrorCode::DAMAGED_OLD_CODE,                  "an old opcode, or END"},
+    {ErrorCode::OLD_REFERENCE_WITHOUT_PARAMETER,   "no position reference in this field"},
 };
 // clang-format on
 
-const CaseRule* CodeRuleOf(const std::string& message) {
-  for (const CaseRule& rule : CODE_RULES) {
-    if (message == rule.message) return &rule;
+// What the rule of `code` asks for, where it is a check of a code
+// sequence; null otherwise.
+const char* ExpectationOf(ErrorCode code) {
+  for (const CodeExpectation& row : CODE_EXPECTATIONS) {
+    if (row.code == code) return row.expected;
   }
   return nullptr;
+}
+
+// A finding of command d's error `code` (its one "%s" filled with
+// `argument`): its status, message and rule as the table of errors has
+// them.
+InspectFinding FindingOf(ErrorCode code, long offset, std::string field, std::string expected,
+                         std::string found, std::string_view argument = {}) {
+  const Failure failure = FailureOf(code, {argument});
+  InspectFinding finding{
+      offset,           std::move(field), FactsOf(code).rule, std::move(expected),
+      std::move(found), failure.status,   failure.message};
+  finding.code = code;
+  return finding;
+}
+
+// A finding of the failure that a check threw, at no byte yet.
+InspectFinding FindingOf(const Failure& failure, std::string field) {
+  InspectFinding finding{-1, std::move(field), {}, {}, {}, failure.status, failure.message};
+  finding.code = failure.code;
+  return finding;
 }
 
 // Builds an inspection; each part is a method of its own.
@@ -226,6 +238,7 @@ void Inspector::AddFinding(InspectFinding finding, bool refusing) {
   } else {
     finding.status = 0;
     finding.message.clear();
+    finding.code = ErrorCode::NONE;
     readPast_.push_back(std::move(finding));
   }
 }
@@ -283,10 +296,9 @@ bool Inspector::Prefix() {
     result_.layout = "no parameter file: it does not begin with the magic";
     size_t at = 0;
     while (bytes_[at] == static_cast<char>(DOT_MAGIC_BYTES[at])) ++at;
-    AddFinding(
-        {static_cast<long>(at), "MAGIC", "a parameter file begins with the magic", "44 4F 54 00",
-         Hex(Bytes().first(4)), STATUS_INVALID_FILE, "Invalid DOT file header"},
-        true);
+    AddFinding(FindingOf(ErrorCode::INVALID_HEADER, static_cast<long>(at), "MAGIC", "44 4F 54 00",
+                         Hex(Bytes().first(4))),
+               true);
     return false;
   }
   const uint16_t version = GetWord(Bytes().data(), FieldOffset(DotField::VERSION));
@@ -294,8 +306,7 @@ bool Inspector::Prefix() {
     AddLayoutFields(CURRENT_LAYOUT_FIELDS);
     result_.fields.resize(2);
     result_.layout = Format("version %u, which the program does not read", version);
-    AddFinding({4, "VERSION", "the version is 3 or 1", "3 or 1", Number(version),
-                STATUS_INVALID_FILE, "Unsupported DOT file version"},
+    AddFinding(FindingOf(ErrorCode::UNSUPPORTED_VERSION, 4, "VERSION", "3 or 1", Number(version)),
                true);
     return false;
   }
@@ -306,11 +317,12 @@ bool Inspector::Prefix() {
 // The file ends before its layout does: the reader's failed read.
 void Inspector::CutFinding() {
   const size_t needed = std::max(result_.needed, PREFIX_BYTES);
-  AddFinding(
-      {static_cast<long>(bytes_.size()), "", "the file holds every byte that its layout needs",
-       Format("%zu bytes", needed), Format("%zu bytes", bytes_.size()), STATUS_IO_ERROR,
-       Format("Cannot read input file `%s'", names_.input.c_str())},
-      true);
+  InspectFinding finding =
+      FindingOf(ErrorCode::CANNOT_READ_INPUT, static_cast<long>(bytes_.size()), "",
+                Format("%zu bytes", needed), Format("%zu bytes", bytes_.size()), names_.input);
+  // The file can be read; it is its layout that it ends in.
+  finding.rule = "the file holds every byte that its layout needs";
+  AddFinding(std::move(finding), true);
 }
 
 void Inspector::TrailingBytes() {
@@ -371,9 +383,8 @@ void Inspector::CurrentFields(const ParamImage& image) {
   const bool typeKnown = type < PRINTER_TYPES;
   // d asks for the TYPE before it writes anything.
   if (headerWhole && !typeKnown) {
-    AddFinding({static_cast<long>(FieldOffset(DotField::TYPE)), "TYPE",
-                "TYPE is DOT (0), BITMAP (1) or DOT_HORZ (2)", "0, 1 or 2", Number(type),
-                STATUS_INVALID_FILE, "Invalid DOT file (case 2)"},
+    AddFinding(FindingOf(ErrorCode::DAMAGED_TYPE, static_cast<long>(FieldOffset(DotField::TYPE)),
+                         "TYPE", "0, 1 or 2", Number(type)),
                true);
   }
   for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
@@ -399,27 +410,27 @@ void Inspector::CurrentFields(const ParamImage& image) {
       Failure failure;
       if (Fails([&] { field.value = DeclarationValueText(image, *row); }, &failure)) {
         field.value.clear();
-        InspectFinding finding{-1, field.name, {}, {}, {}, failure.status, failure.message};
-        if (const CaseRule* rule = CodeRuleOf(failure.message); rule != nullptr) {
+        InspectFinding finding = FindingOf(failure, field.name);
+        if (const char* expected = ExpectationOf(failure.code); expected != nullptr) {
           const size_t at = DOT_HEADER_BYTES + ref.offset + static_cast<size_t>(failure.offset);
           finding.offset = static_cast<long>(at);
-          finding.rule = rule->rule;
-          finding.expected = rule->expected;
+          finding.rule = FactsOf(failure.code).rule;
+          finding.expected = expected;
           const size_t end = DOT_HEADER_BYTES + size_t{ref.offset} + ref.length;
           finding.found = at < end ? Hex(Bytes().subspan(at, 1)) : "the end of the entry";
-        } else if (uint32_t{ref.offset} + ref.length > image.pool.Used()) {
+        } else if (failure.code == ErrorCode::DAMAGED_POOL_REFERENCE) {
           // The offset word when the entry starts past the pool, else the
           // length word.
           const bool startsPast = ref.offset >= image.pool.Used();
           finding.offset = static_cast<long>(field.offset + (startsPast ? 2 : 0));
-          finding.rule = "a field's entry lies inside the pool";
+          finding.rule = FactsOf(failure.code).rule;
           finding.expected = Format("an entry that ends by byte %u of the pool", image.pool.Used());
           finding.found = Format("%u bytes from byte %u, to byte %u", ref.length, ref.offset,
                                  uint32_t{ref.offset} + ref.length);
-        } else if (IsTextKind(row->kind)) {
+        } else if (failure.code == ErrorCode::DAMAGED_TEXT) {
           const size_t last = DOT_HEADER_BYTES + size_t{ref.offset} + ref.length - 1;
           finding.offset = static_cast<long>(last);
-          finding.rule = "a text ends in a zero byte inside its entry";
+          finding.rule = FactsOf(failure.code).rule;
           finding.expected = "a zero byte in the entry";
           finding.found = Format("none in %u bytes, the last %s", ref.length,
                                  Hex(Bytes().subspan(last, 1)).c_str());
@@ -553,19 +564,16 @@ void Inspector::Old() {
               },
               &failure);
       if (failed) {
-        InspectFinding finding{-1, field.name, {}, {}, {}, failure.status, failure.message};
+        InspectFinding finding = FindingOf(failure, field.name);
         if (failure.offset >= 0) {
           const size_t at = field.offset + static_cast<size_t>(failure.offset);
           finding.offset = static_cast<long>(at);
           finding.found = at < field.offset + field.width ? Hex(Bytes().subspan(at, 1))
                                                           : "the end of the field";
         }
-        if (const CaseRule* rule = CodeRuleOf(failure.message); rule != nullptr) {
-          finding.rule = rule->rule;
-          finding.expected = rule->expected;
-        } else {
-          finding.rule = "a position reference stands only in a field that has a position";
-          finding.expected = "no position reference in this field";
+        finding.rule = FactsOf(failure.code).rule;
+        if (const char* expected = ExpectationOf(failure.code); expected != nullptr) {
+          finding.expected = expected;
         }
         AddFinding(std::move(finding), true);
       } else if (present && whole) {
@@ -599,6 +607,7 @@ void Inspector::Old() {
       field.value.clear();
       InspectFinding finding{
           static_cast<long>(field.offset), field.name, {}, {}, {}, failure.status, failure.message};
+      finding.code = failure.code;
       finding.rule = "the converted code sequence prints";
       finding.expected = "a sequence that command d can write";
       finding.found = "one that it cannot";
@@ -630,11 +639,16 @@ Inspection Inspector::Run() {
   // Should a check of d's find a fault that none of the field checks
   // found, d's own error still comes first, naming no byte.
   if (!verdict.ok() &&
-      (result_.findings.empty() || result_.findings.front().message != verdict.message ||
-       result_.findings.front().status != verdict.status)) {
-    result_.findings.insert(result_.findings.begin(),
-                            {-1, "", "command d reads the file", "a file that d reads",
-                             "a fault that it reports", verdict.status, verdict.message});
+      (result_.findings.empty() || result_.findings.front().code != verdict.code)) {
+    InspectFinding finding{-1,
+                           "",
+                           "command d reads the file",
+                           "a file that d reads",
+                           "a fault that it reports",
+                           verdict.status,
+                           verdict.message};
+    finding.code = verdict.code;
+    result_.findings.insert(result_.findings.begin(), std::move(finding));
   }
   result_.verdict = std::move(verdict);
   for (InspectFinding& finding : readPast_) result_.findings.push_back(std::move(finding));
@@ -649,8 +663,9 @@ Inspection Inspect(std::string_view bytes, const Names& names) {
   } catch (const std::bad_alloc&) {
     Inspection failed;
     failed.size = bytes.size();
-    failed.verdict = {STATUS_NO_MEMORY, "Out of memory", 0, {}};
-    failed.findings.push_back({-1, "", "", "", "", STATUS_NO_MEMORY, "Out of memory"});
+    failed.verdict = ErrorDiagnostic(ErrorCode::OUT_OF_MEMORY);
+    failed.findings.push_back(FindingOf(ErrorCode::OUT_OF_MEMORY, -1, "", "", ""));
+    failed.findings.back().rule.clear();
     return failed;
   }
 }
@@ -662,11 +677,12 @@ Inspection Inspect(Reader& in, const Names& names) {
     if (got < 0) {
       Inspection failed;
       failed.size = bytes.size();
-      const std::string message = Format("Cannot read input file `%s'", names.input.c_str());
-      failed.verdict = {STATUS_IO_ERROR, message, 0, {}};
-      failed.findings.push_back({static_cast<long>(bytes.size()), "", "the file can be read",
-                                 "a file that can be read", "a failed read", STATUS_IO_ERROR,
-                                 message});
+      failed.verdict = ErrorDiagnostic(ErrorCode::CANNOT_READ_INPUT, names.input);
+      failed.verdict.offset = static_cast<long>(bytes.size());
+      failed.findings.push_back(FindingOf(ErrorCode::CANNOT_READ_INPUT,
+                                          static_cast<long>(bytes.size()), "",
+                                          "a file that can be read", "a failed read", names.input));
+      failed.findings.back().rule = "the file can be read";
       return failed;
     }
     bytes.append(block, static_cast<size_t>(got));
@@ -819,7 +835,7 @@ Comparison Compare(std::string_view a, std::string_view b, const Names& namesA,
     }
     if (!acrossVersions) comparison.moved = MovedEntries(sideA.own, sideB.own);
   } catch (const std::bad_alloc&) {
-    comparison.trouble = {STATUS_NO_MEMORY, "Out of memory", 0, {}};
+    comparison.trouble = ErrorDiagnostic(ErrorCode::OUT_OF_MEMORY);
   }
   return comparison;
 }

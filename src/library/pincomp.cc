@@ -43,17 +43,20 @@ class ReaderSource : public ByteSource {
 class WriterSink : public ByteSink {
  public:
   explicit WriterSink(Writer& writer) : writer_(writer) {}
-  bool Write(const void* bytes, size_t size) override { return writer_.Write(bytes, size); }
+  // A writer that throws has failed to write: the stream flushes again as
+  // it is destroyed, and an exception then would end the process.
+  bool Write(const void* bytes, size_t size) override {
+    try {
+      return writer_.Write(bytes, size);
+    } catch (...) {
+      return false;
+    }
+  }
   bool Interactive() const override { return writer_.Interactive(); }
 
  private:
   Writer& writer_;
 };
-
-// A diagnostic of an error that names no line.
-Diagnostic Error(int status, std::string message) {
-  return {status, std::move(message), 0, {}};
-}
 
 // Runs `body`, which throws every error it finds as a `Failure` (or fails
 // to get memory), and returns how it ended.
@@ -63,13 +66,13 @@ Diagnostic Guarded(Body body) {
     body();
     return {};
   } catch (Failure& failure) {
-    return {failure.status, std::move(failure.message), failure.line, std::move(failure.notes)};
+    return DiagnosticOf(std::move(failure));
   } catch (const std::bad_alloc&) {
-    return Error(STATUS_NO_MEMORY, "Out of memory");
+    return ErrorDiagnostic(ErrorCode::OUT_OF_MEMORY);
   } catch (const std::exception& error) {
-    return Error(STATUS_INTERNAL, Format("Internal error (%s)", error.what()));
+    return ErrorDiagnostic(ErrorCode::INTERNAL_EXCEPTION, error.what());
   } catch (...) {
-    return Error(STATUS_INTERNAL, "Internal error (unknown exception)");
+    return ErrorDiagnostic(ErrorCode::INTERNAL_EXCEPTION, "unknown exception");
   }
 }
 
@@ -88,8 +91,7 @@ Diagnostic Writing(Writer& out, StreamMode mode, const Names& names, Write write
     failed = stream.WriteFailed();
   });
   if (result.ok() && failed) {
-    result =
-        Error(STATUS_IO_ERROR, Format("Cannot write to output file `%s'", names.output.c_str()));
+    result = ErrorDiagnostic(ErrorCode::CANNOT_WRITE_OUTPUT, names.output);
   }
   return result;
 }
@@ -126,21 +128,24 @@ int ParamFile::Version() const {
   return image_->image.version;
 }
 
-Diagnostic Compile(Reader& description, ParamFile& file, const Names& names) {
+Diagnostic Compile(Reader& description, ParamFile& file, const Names& names,
+                   const CaseMap& caseMap) {
   ParamImage image;
   Diagnostic result = Guarded([&] {
     ReaderSource source(description);
     InStream in(source, StreamMode::TEXT);
     LineReader lines(in, names.input);
-    CompileParameterFile(lines, image);
+    NationalCaseMap national(caseMap.locale);
+    CompileParameterFile(lines, image, national);
   });
   if (result.ok()) ParamFileAccess::Of(file) = std::move(image);
   return result;
 }
 
-Diagnostic Compile(std::string_view description, ParamFile& file, const Names& names) {
+Diagnostic Compile(std::string_view description, ParamFile& file, const Names& names,
+                   const CaseMap& caseMap) {
   StringReader reader(description);
-  return Compile(reader, file, names);
+  return Compile(reader, file, names, caseMap);
 }
 
 namespace {
@@ -209,7 +214,7 @@ Diagnostic ReadParamFile(std::string_view bytes, ParamFile& file, const Names& n
 
 Diagnostic Convert(ParamFile& file, int version) {
   if (version != CURRENT_DOT_VERSION && version != OLD_DOT_VERSION) {
-    return Error(STATUS_INTERNAL, Format("Internal error (no version %d)", version));
+    return DiagnosticOf(FailureOf(ErrorCode::UNKNOWN_VERSION, {version}));
   }
   if (file.Version() == version) return {};
   ParamImage image = ParamFileAccess::Of(file);

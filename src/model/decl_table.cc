@@ -127,4 +127,19 @@ const DeclEntry* FindDeclaration(const char* name) {
   return nullptr;
 }
 
+const DeclEntry* RowOfTarget(DotField target) {
+  for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
+    if (row->target == target) return row;
+  }
+  return nullptr;
+}
+
+std::string FieldName(const DeclEntry* row) {
+  const DeclEntry* head = row;
+  while (head->name[0] == '\0') --head;
+  const bool several = row != head || (row[1].name != nullptr && row[1].name[0] == '\0');
+  if (!several) return head->name;
+  return std::string(head->name) + "[" + std::to_string(row - head + 1) + "]";
+}
+
 }  // namespace pincomp

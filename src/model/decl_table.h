@@ -2,6 +2,7 @@
 #define PINCOMP_MODEL_DECL_TABLE_H_
 
 #include <cstdint>
+#include <string>
 
 #include "model/dot_header.h"
 #include "model/name_table.h"
@@ -86,6 +87,13 @@ extern const NameTable KeywordLists[7];
 /// The first named row whose name equals `name` (already upper-cased), or
 /// null. Its continuation rows follow it directly.
 const DeclEntry* FindDeclaration(const char* name);
+
+/// The row whose value is stored in `target`, or null.
+const DeclEntry* RowOfTarget(DotField target);
+
+/// The name of the value that `row` reads: its declaration's name, with
+/// the value's number where the declaration has several ("RESOLUTION[2]").
+std::string FieldName(const DeclEntry* row);
 
 }  // namespace pincomp
 

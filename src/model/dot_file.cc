@@ -15,11 +15,25 @@ constexpr size_t FILE_PREFIX_SIZE = 8;
 // The block count of an old header that says the VF_PATH block follows it.
 constexpr uint16_t BLOCKS_WITH_VF_PATH = 2;
 
-// Reads exactly `count` bytes into `buffer`; a short read is a failed read.
-void ReadExactly(InStream& in, std::string_view name, void* buffer, size_t count) {
-  if (in.Read(buffer, count) != count) {
-    Fail(STATUS_IO_ERROR, "Cannot read input file `%s'", std::string(name).c_str());
+// Reads exactly `count` bytes into `buffer`, which are the bytes of the file
+// from `at` on; a short read is a failed read, at the byte where it
+// stopped.
+void ReadExactly(InStream& in, std::string_view name, void* buffer, size_t count, size_t at) {
+  const size_t got = in.Read(buffer, count);
+  if (got != count) {
+    Failure failure = FailureOf(ErrorCode::CANNOT_READ_INPUT, {name});
+    failure.fileOffset = static_cast<long>(at + got);
+    throw failure;
   }
+}
+
+// Ends the command with `code` at the byte `at` of the file, in its field
+// `field`.
+[[noreturn]] void FailAt(ErrorCode code, size_t at, const char* field) {
+  Failure failure = FailureOf(code, {});
+  failure.fileOffset = static_cast<long>(at);
+  failure.declaration = field;
+  throw failure;
 }
 
 void WriteCurrentFile(const ParamImage& image, OutStream& out) {
@@ -50,35 +64,39 @@ void WriteOldFile(const ParamImage& image, OutStream& out) {
 void ReadDotFile(InStream& in, std::string_view inputName, ParamImage& image) {
   // Read strictly forward, so that the input may be a pipe.
   uint8_t prefix[FILE_PREFIX_SIZE];
-  ReadExactly(in, inputName, prefix, FILE_PREFIX_SIZE);
+  ReadExactly(in, inputName, prefix, FILE_PREFIX_SIZE, 0);
   if (std::memcmp(prefix, DOT_MAGIC_BYTES, sizeof DOT_MAGIC_BYTES) != 0) {
-    Fail(STATUS_INVALID_FILE, "Invalid DOT file header");
+    size_t at = 0;
+    while (prefix[at] == DOT_MAGIC_BYTES[at]) ++at;
+    FailAt(ErrorCode::INVALID_HEADER, at, "MAGIC");
   }
   const uint16_t version = GetWord(prefix, FieldOffset(DotField::VERSION));
   if (version == CURRENT_DOT_VERSION) {
     std::memcpy(image.header.bytes.data(), prefix, FILE_PREFIX_SIZE);
     ReadExactly(in, inputName, image.header.bytes.data() + FILE_PREFIX_SIZE,
-                DOT_HEADER_BYTES - FILE_PREFIX_SIZE);
+                DOT_HEADER_BYTES - FILE_PREFIX_SIZE, FILE_PREFIX_SIZE);
     // The file's pool replaces whatever the pool held; it is read straight
     // into the pool's storage.
     const uint16_t size = image.header.Word(DotField::POOL_SIZE);
     uint8_t* pool = image.pool.Refill(size);
-    if (size != 0) ReadExactly(in, inputName, pool, size);
+    if (size != 0) ReadExactly(in, inputName, pool, size, DOT_HEADER_BYTES);
   } else if (version == OLD_DOT_VERSION) {
     std::memcpy(image.old.header.data(), prefix, FILE_PREFIX_SIZE);
     ReadExactly(in, inputName, image.old.header.data() + FILE_PREFIX_SIZE,
-                OLD_DOT_HEADER_BYTES - FILE_PREFIX_SIZE);
+                OLD_DOT_HEADER_BYTES - FILE_PREFIX_SIZE, FILE_PREFIX_SIZE);
     if (GetWord(image.old.header.data(), OldFieldOffset(OldField::BLOCK_COUNT)) >=
         BLOCKS_WITH_VF_PATH) {
-      ReadExactly(in, inputName, image.old.vfPath.data(), VF_PATH_BLOCK_BYTES);
+      ReadExactly(in, inputName, image.old.vfPath.data(), VF_PATH_BLOCK_BYTES,
+                  OLD_DOT_HEADER_BYTES);
     } else {
       // A file without the block has an empty VF_PATH.
       image.old.vfPath.fill(0);
     }
   } else {
-    Fail(STATUS_INVALID_FILE, "Unsupported DOT file version");
+    FailAt(ErrorCode::UNSUPPORTED_VERSION, FieldOffset(DotField::VERSION), "VERSION");
   }
   image.version = version;
+  image.origin = ImageOrigin::READ;
 }
 
 void WriteDotFile(const ParamImage& image, OutStream& out) {

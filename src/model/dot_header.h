@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "model/pool.h"
+#include "pincomp/codes.h"
 
 namespace pincomp {
 
-/// Bytes in the header of a current-format parameter file, and the version
-/// word that such a file carries.
+/// Bytes in the header of a current-format parameter file; the version
+/// word that such a file carries is CURRENT_DOT_VERSION.
 inline constexpr size_t DOT_HEADER_BYTES = 220;
-inline constexpr uint16_t CURRENT_DOT_VERSION = 3;
 
 /// The four bytes that begin a parameter file of either version.
 inline constexpr uint8_t DOT_MAGIC_BYTES[4] = {'D', 'O', 'T', 0};

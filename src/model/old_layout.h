@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "model/decl_table.h"
+#include "pincomp/codes.h"
 
 namespace pincomp {
 
 inline constexpr size_t OLD_DOT_HEADER_BYTES = 1916;
 inline constexpr size_t VF_PATH_BLOCK_BYTES = 256;
 inline constexpr size_t OLD_CODE_FIELD_BYTES = 128;
-inline constexpr uint16_t OLD_DOT_VERSION = 1;
 
 /// The header of an old-format parameter file, byte for byte as in the file,
 /// and the block that holds its VF_PATH.

@@ -36,7 +36,7 @@ uint16_t Pool::Append(const void* bytes, uint16_t count) {
   if (uint32_t{used_} + count > capacity_) {
     uint32_t step = count >= POOL_GROWTH ? count : POOL_GROWTH;
     if (capacity_ + step > POOL_LIMIT) step = count;
-    if (capacity_ + step > POOL_LIMIT) Fail(STATUS_IO_ERROR, "Table overflow");
+    if (capacity_ + step > POOL_LIMIT) Fail(ErrorCode::TABLE_OVERFLOW);
     capacity_ = static_cast<uint16_t>(capacity_ + step);
     if (capacity_ > storageSize_) {
       storageSize_ =

@@ -8,10 +8,6 @@
 namespace pincomp {
 namespace {
 
-[[noreturn]] void DamagedPool() {
-  Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 2)");
-}
-
 // The bytes that a number field of the old layout occupies.
 uint16_t NumberWidth(DeclKind kind) {
   return kind == DeclKind::LONG ? 4 : 2;
@@ -36,14 +32,14 @@ auto FieldIn(Image& image, const OldFieldRow& row) {
 
 std::span<const uint8_t> PoolEntry(const Pool& pool, PoolRef ref) {
   if (ref.length == 0) return {};
-  if (uint32_t{ref.offset} + ref.length > pool.Used()) DamagedPool();
+  if (uint32_t{ref.offset} + ref.length > pool.Used()) Fail(ErrorCode::DAMAGED_POOL_REFERENCE);
   return {pool.Data() + ref.offset, ref.length};
 }
 
 std::string_view PoolText(const Pool& pool, PoolRef ref) {
   std::span<const uint8_t> entry = PoolEntry(pool, ref);
   if (entry.empty()) return {};
-  if (std::memchr(entry.data(), 0, entry.size()) == nullptr) DamagedPool();
+  if (std::memchr(entry.data(), 0, entry.size()) == nullptr) Fail(ErrorCode::DAMAGED_TEXT);
   return TextOf(entry);
 }
 

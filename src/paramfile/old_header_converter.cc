@@ -13,6 +13,7 @@
 #include "driver/diagnostics.h"
 #include "model/decl_table.h"
 #include "model/dot_header.h"
+#include "model/file_place.h"
 #include "model/old_layout.h"
 #include "model/pool.h"
 #include "model/pool_view.h"
@@ -26,7 +27,7 @@ constexpr uint8_t END_ALONE[] = {ByteOf(Opcode::END)};
 void TextToOld(ParamImage& image, const OldFieldRow& row) {
   const PoolRef ref = image.header.Ref(row.dotField);
   if (ref.length > row.oldSize) {
-    Fail(STATUS_INPUT_ERROR, "An argumuent is too long for the old DOT format");
+    Fail(ErrorCode::ARGUMENT_TOO_LONG_FOR_OLD);
   }
   PoolText(image.pool, ref);  // the text must end with its zero byte
   const std::span<const uint8_t> entry = PoolEntry(image.pool, ref);
@@ -67,20 +68,26 @@ bool IsNumberKind(DeclKind kind) {
 void NewToOldHeader(ParamImage& image) {
   image.old = {};
   for (const OldFieldRow* row = OldFieldMap; row->declaration != nullptr; ++row) {
-    if (row->kind == DeclKind::STRING || row->kind == DeclKind::DIMEN) {
-      TextToOld(image, *row);
-    } else if (row->kind == DeclKind::CODE) {
-      CodeToOld(image, *row);
-    } else if (IsNumberKind(row->kind)) {
-      // A number takes as many bytes in both layouts as its old field has.
-      const std::span<uint8_t> field = OldFieldToFill(image.old, *row);
-      std::memcpy(field.data(), image.header.bytes.data() + FieldOffset(row->dotField),
-                  field.size());
-    } else {
-      InternalError(4);
+    try {
+      if (row->kind == DeclKind::STRING || row->kind == DeclKind::DIMEN) {
+        TextToOld(image, *row);
+      } else if (row->kind == DeclKind::CODE) {
+        CodeToOld(image, *row);
+      } else if (IsNumberKind(row->kind)) {
+        // A number takes as many bytes in both layouts as its old field has.
+        const std::span<uint8_t> field = OldFieldToFill(image.old, *row);
+        std::memcpy(field.data(), image.header.bytes.data() + FieldOffset(row->dotField),
+                    field.size());
+      } else {
+        InternalError(4);
+      }
+    } catch (Failure& failure) {
+      PlaceInImage(failure, image, *RowOfTarget(row->dotField));
+      throw;
     }
   }
   image.version = OLD_DOT_VERSION;
+  image.origin = ImageOrigin::BUILT;
 }
 
 void OldToNewHeader(ParamImage& image) {
@@ -88,20 +95,27 @@ void OldToNewHeader(ParamImage& image) {
   image.pool.Reset();
   CodeEmitter emitter(image.pool);
   for (const OldFieldRow* row = OldFieldMap; row->declaration != nullptr; ++row) {
-    if (row->kind == DeclKind::STRING || row->kind == DeclKind::DIMEN) {
-      TextToNew(image, *row);
-    } else if (row->kind == DeclKind::CODE) {
-      CodeToNew(image, emitter, *row);
-    } else if (IsNumberKind(row->kind)) {
-      const std::span<const uint8_t> field = OldFieldBytes(image.old, *row);
-      std::memcpy(image.header.bytes.data() + FieldOffset(row->dotField), field.data(),
-                  field.size());
-    } else {
-      InternalError(3);
+    try {
+      if (row->kind == DeclKind::STRING || row->kind == DeclKind::DIMEN) {
+        TextToNew(image, *row);
+      } else if (row->kind == DeclKind::CODE) {
+        CodeToNew(image, emitter, *row);
+      } else if (IsNumberKind(row->kind)) {
+        const std::span<const uint8_t> field = OldFieldBytes(image.old, *row);
+        std::memcpy(image.header.bytes.data() + FieldOffset(row->dotField), field.data(),
+                    field.size());
+      } else {
+        InternalError(3);
+      }
+    } catch (Failure& failure) {
+      // The old header is still the image's, as the file had it.
+      PlaceInImage(failure, image, *RowOfTarget(row->dotField));
+      throw;
     }
   }
   image.header.SetWord(DotField::POOL_SIZE, image.pool.Used());
   image.version = CURRENT_DOT_VERSION;
+  image.origin = image.origin == ImageOrigin::READ ? ImageOrigin::OLD_FILE : ImageOrigin::BUILT;
 }
 
 }  // namespace pincomp

@@ -75,6 +75,13 @@ NumberRange RangeOf(const DeclEntry& row) {
   return range;
 }
 
+// Where `text` ends once the blanks and tabs at its end are left out.
+const char* TrimmedEnd(const char* text) {
+  const char* end = text + std::strlen(text);
+  while (end > text && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  return end;
+}
+
 bool InChoiceList(int64_t value, const int16_t* list) {
   const int16_t* values = list + 1;
   return std::find(values, values + list[0], value) != values + list[0];
@@ -123,7 +130,7 @@ void ParamCompiler::ReadValue(const DeclEntry& row) {
           ReadNumberValue(static_cast<uint16_t>(row.defaultValue), IsRequired(row));
       NumberRange range = RangeOf(row);
       if (number.fromLine && (number.value < range.minimum || number.value > range.maximum)) {
-        in_.Error("Number out of range");
+        in_.Fail(ErrorCode::NUMBER_OUT_OF_RANGE, number.begin, number.end);
       }
       if (row.kind == NUMBER) {
         image_.header.SetWord(row.target, static_cast<uint16_t>(number.value));
@@ -136,7 +143,7 @@ void ParamCompiler::ReadValue(const DeclEntry& row) {
       NumberValue number =
           ReadNumberValue(static_cast<uint16_t>(row.defaultValue), IsRequired(row));
       if (number.fromLine && !InChoiceList(number.value, ChoiceLists[row.aux])) {
-        in_.Error("Illegal number");
+        in_.Fail(ErrorCode::ILLEGAL_NUMBER, number.begin, number.end);
       }
       image_.header.SetWord(row.target, static_cast<uint16_t>(number.value));
       return;
@@ -160,22 +167,55 @@ void ParamCompiler::ReadValue(const DeclEntry& row) {
   InternalError(1);
 }
 
-// Compiles the declaration line whose upper-cased name is `name`.
+// Notes where the declaration of `row` stands: the line being compiled.
+void ParamCompiler::RecordSite(const DeclEntry& row) {
+  const char* const line = in_.Line().c_str();
+  Site& site = sites_[&row - DeclTable];
+  site.line = in_.LineNo();
+  site.nameBegin = static_cast<size_t>(nameBegin_ - line);
+  site.nameEnd = static_cast<size_t>(nameEnd_ - line);
+  site.valueBegin = static_cast<size_t>(in_.Scan() - line);
+  site.valueEnd = static_cast<size_t>(TrimmedEnd(in_.Scan()) - line);
+  if (site.valueEnd < site.valueBegin) site.valueEnd = site.valueBegin;
+}
+
+// Compiles the declaration line whose upper-cased name is `name`. An error
+// found on the way gets the declaration, and the line where its thrower
+// named none.
 void ParamCompiler::CompileDeclaration(const std::string& name) {
-  if (name.empty()) in_.Error("Missing declaration");
+  if (name.empty()) in_.Fail(ErrorCode::MISSING_DECLARATION, nullptr, nullptr);
   const DeclEntry* row = FindDeclaration(name.c_str());
-  if (row == nullptr) in_.Error(Format("Unknown declaration `%s'", name.c_str()));
-  do {
-    bool& seen = seen_[row - DeclTable];
-    if (seen) {
-      in_.Error(Format("Declaration `%s' used more than once", name.c_str()),
-                LinePlace::PARENTHESISED);
+  if (row == nullptr) in_.Fail(ErrorCode::UNKNOWN_DECLARATION, nameBegin_, nameEnd_, name);
+  const DeclEntry* const head = row;
+  const DeclEntry* value = nullptr;  // the row whose value is being read
+  const char* const valueBegin = in_.Scan();
+  try {
+    if (seen_[row - DeclTable]) {
+      in_.Fail(ErrorCode::REPEATED_DECLARATION, nameBegin_, nameEnd_, name);
     }
-    seen = true;
-    ReadValue(*row);
-    ++row;
-  } while (row->name != nullptr && row->name[0] == '\0');
-  if (!AtLineEnd()) in_.Error("Unexpected characters", LinePlace::AT_END);
+    RecordSite(*row);
+    do {
+      seen_[row - DeclTable] = true;
+      value = row;
+      ReadValue(*row);
+      ++row;
+    } while (row->name != nullptr && row->name[0] == '\0');
+    value = nullptr;
+    if (!AtLineEnd()) {
+      in_.Fail(ErrorCode::UNEXPECTED_CHARACTERS, in_.Scan(), TrimmedEnd(in_.Scan()));
+    }
+  } catch (Failure& failure) {
+    if (failure.declaration.empty()) {
+      failure.declaration = value != nullptr ? FieldName(value) : head->name;
+    }
+    if (failure.line == 0) {
+      // The value was read from the line (or its last continuation line).
+      const bool sameLine = in_.LineNo() == sites_[head - DeclTable].line;
+      in_.Locate(failure, sameLine ? valueBegin : nullptr,
+                 sameLine ? TrimmedEnd(valueBegin) : nullptr);
+    }
+    throw;
+  }
 }
 
 // Gives an absent declaration's field its empty value: an empty text, a
@@ -208,24 +248,57 @@ void ParamCompiler::FillAbsent(const DeclEntry& row) {
 // forbids but has, and fills the absent ones that it may lack.
 void ParamCompiler::CheckRequirements() {
   const uint16_t type = image_.header.Word(DotField::TYPE);
-  std::vector<std::string> offending;
+  Failure failure = FailureOf(ErrorCode::DECLARATIONS_NOT_AS_TYPE, {});
+  // An absent declaration is marked at the TYPE that requires it, a
+  // forbidden one at its name.
+  const Site& typeSite = sites_[FindDeclaration("TYPE") - DeclTable];
   for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
     const Requirement requirement = row->requirement[type];
     const bool named = row->name[0] != '\0';
+    const Site* site = nullptr;
+    ErrorCode code = ErrorCode::NONE;
     if (!seen_[row - DeclTable]) {
       if (requirement != Requirement::REQUIRED) {
-        FillAbsent(*row);
+        try {
+          FillAbsent(*row);
+        } catch (Failure& overflow) {
+          overflow.declaration = FieldName(row);
+          throw;
+        }
       } else if (named) {
-        offending.push_back(Format("Missing declaration: %s", row->name));
+        code = ErrorCode::ABSENT_DECLARATION;
+        site = &typeSite;
       }
     } else if (requirement == Requirement::FORBIDDEN && named) {
-      offending.push_back(Format("Forbidden declaration: %s", row->name));
+      code = ErrorCode::FORBIDDEN_DECLARATION;
+      site = &sites_[row - DeclTable];
     }
+    if (code == ErrorCode::NONE) continue;
+    Diagnostic cause = DiagnosticOf(FailureOf(code, {row->name}));
+    cause.declaration = row->name;
+    if (site->line != 0) {
+      cause.line = site->line;
+      cause.itemBegin = site->nameBegin;
+      cause.itemEnd = site->nameEnd;
+    }
+    failure.notes.push_back(cause.message);
+    failure.causes.push_back(std::move(cause));
   }
-  if (!offending.empty()) {
-    throw Failure{STATUS_INPUT_ERROR, "Some declarations are missing or not allowed", 0,
-                  std::move(offending)};
+  if (!failure.notes.empty()) throw failure;
+}
+
+// Ends the command with `code` (its numbers `first` and `second`) for the
+// declaration `name`, at its value where the description gives it.
+void ParamCompiler::FailAt(ErrorCode code, const char* name, long first, long second) const {
+  Failure failure = FailureOf(code, {first, second});
+  failure.declaration = name;
+  const Site& site = sites_[FindDeclaration(name) - DeclTable];
+  if (site.line != 0) {
+    failure.line = site.line;
+    failure.itemBegin = site.valueBegin;
+    failure.itemEnd = site.valueEnd;
   }
+  throw failure;
 }
 
 // The rules that tie the values of several declarations together.
@@ -237,20 +310,20 @@ void ParamCompiler::CheckCrossRules() const {
     const uint16_t first = image_.header.Word(DotField::BITS_1);
     const uint16_t second = image_.header.Word(DotField::BITS_2);
     if (!((first == 0 && second == 7) || (first == 7 && second == 0))) {
-      Fail(STATUS_INPUT_ERROR, "Use either `BITS=0 7' or `BITS=7 0'");
+      FailAt(ErrorCode::BITS_ORDER, "BITS");
     }
   }
   const int vmu = image_.header.Word(DotField::VMU);
   if ((dot || horizontal) && vmu > 1) {
     const int method = image_.header.Word(DotField::METHOD_1);
     const int passes = image_.header.Word(DotField::METHOD_2);
-    if (passes != 1) Fail(STATUS_INPUT_ERROR, "VMU=1 required for METHOD=%d %d", method, passes);
+    if (passes != 1) FailAt(ErrorCode::VMU_NEEDS_ONE_PASS, "VMU", method, passes);
     const int pins =
         std::abs(image_.header.Word(DotField::PINS_1) - image_.header.Word(DotField::PINS_2)) + 1;
-    if (pins * method % vmu != 0) Fail(STATUS_INPUT_ERROR, "VMU doesn't match PINS and METHOD");
+    if (pins * method % vmu != 0) FailAt(ErrorCode::VMU_MISMATCH, "VMU");
   }
   if (horizontal && image_.header.Word(DotField::S_OPTION) == S_OPTION_DOUBLE_STRIKE) {
-    Fail(STATUS_INPUT_ERROR, "S_OPTION=DOUBLE_STRIKE cannot be used with TYPE=DOT_HORZ");
+    FailAt(ErrorCode::DOUBLE_STRIKE_HORIZONTAL, "S_OPTION");
   }
 }
 
@@ -261,8 +334,11 @@ bool ParamCompiler::SplitDeclaration(std::string* name) {
   if (equals == nullptr) {
     name->clear();
     in_.SetScan(nullptr);
+    nameBegin_ = nameEnd_ = nullptr;
     return true;
   }
+  nameBegin_ = first;
+  nameEnd_ = equals;
   name->assign(first, equals);
   StrUpper(name->data());
   in_.SetScan(SkipBlanks(equals + 1));
@@ -270,7 +346,7 @@ bool ParamCompiler::SplitDeclaration(std::string* name) {
 }
 
 void ParamCompiler::ReadStringValue(PoolRef* ref, bool required) {
-  if (required && AtLineEnd()) in_.Error("Argument required");
+  if (required && AtLineEnd()) in_.Fail(ErrorCode::ARGUMENT_REQUIRED, nullptr, nullptr);
   const char* text = in_.Scan();
   const size_t length = std::strlen(text);
   ref->offset = AppendText(text, length);
@@ -279,21 +355,23 @@ void ParamCompiler::ReadStringValue(PoolRef* ref, bool required) {
 }
 
 void ParamCompiler::ReadDimenValue(PoolRef* ref, bool required) {
+  // The text is the rest of the line, which stays as it is.
+  const char* const text = in_.Scan();
   ReadStringValue(ref, required);
-  if (ref->length > 1) CheckDimension(std::string(PoolText(image_.pool, *ref)).c_str());
+  if (ref->length > 1) CheckDimension(text);
 }
 
 void ParamCompiler::CheckDimension(const char* text) const {
   const size_t number = std::strspn(text, DIMENSION_NUMBER_CHARS);
   if (std::strlen(text) > MAX_DIMENSION_LENGTH || !IsDecimal({text, number}) ||
       !IsDimensionUnit(text + number)) {
-    in_.Error("Illegal number or unit of measure");
+    in_.Fail(ErrorCode::ILLEGAL_DIMENSION, text, TrimmedEnd(text));
   }
 }
 
 NumberValue ParamCompiler::ReadNumberValue(int32_t defaultValue, bool required) {
   if (AtLineEnd()) {
-    if (required) in_.Error("Number required");
+    if (required) in_.Fail(ErrorCode::NUMBER_REQUIRED, nullptr, nullptr);
     return {defaultValue, false};
   }
   const char* cursor = in_.Scan();
@@ -301,9 +379,14 @@ NumberValue ParamCompiler::ReadNumberValue(int32_t defaultValue, bool required) 
   if (*cursor == '+' || *cursor == '-') ++cursor;
   const char* digits = cursor;
   const int64_t magnitude = static_cast<int64_t>(ScanDigits(cursor, 10, NUMBER_MAGNITUDE_CAP - 1));
-  if (cursor == digits || !IsItemEnd(*cursor)) in_.Error("Invalid number");
+  if (cursor == digits || !IsItemEnd(*cursor)) {
+    const char* end = cursor;
+    while (!IsItemEnd(*end)) ++end;
+    in_.Fail(ErrorCode::INVALID_NUMBER, in_.Scan(), end);
+  }
+  const char* const begin = in_.Scan();
   in_.SetScan(SkipBlanks(cursor));
-  return {negative ? -magnitude : magnitude, true};
+  return {negative ? -magnitude : magnitude, true, begin, cursor};
 }
 
 void ParamCompiler::ReadKeywordValue(DotField target, NameTable table) {
@@ -311,13 +394,13 @@ void ParamCompiler::ReadKeywordValue(DotField target, NameTable table) {
   const size_t length = CopyWord(word, sizeof word, in_.Scan());
   int16_t value = 0;
   if (!LookupName(word, table, &value)) {
-    in_.Error(Format("Invalid keyword `%s'", word));
+    in_.Fail(ErrorCode::INVALID_KEYWORD, in_.Scan(), in_.Scan() + length, word);
   }
   image_.header.SetWord(target, static_cast<uint16_t>(value));
   in_.SetScan(SkipBlanks(in_.Scan() + length));
 }
 
-void ParamCompiler::Compile() {
+void ParamCompiler::Compile(NationalCaseMap& caseMap) {
   std::string name;
   while (SplitDeclaration(&name)) CompileDeclaration(name);
 
@@ -325,15 +408,21 @@ void ParamCompiler::Compile() {
   // The environment name is matched without regard to case, national
   // letters included.
   const PoolRef environment = image_.header.Ref(DotField::ENV_NAME);
-  if (environment.length != 0) StrUpperNational(image_.pool.TextToEdit(environment.offset));
+  if (environment.length != 0) caseMap.Upper(image_.pool.TextToEdit(environment.offset));
   CheckCrossRules();
 }
 
-void CompileParameterFile(LineReader& in, ParamImage& image) {
+void CompileParameterFile(LineReader& in, ParamImage& image, NationalCaseMap& caseMap) {
   image.version = CURRENT_DOT_VERSION;
+  image.origin = ImageOrigin::BUILT;
   image.header = {};
   image.pool.Reset();
-  ParamCompiler(in, image).Compile();
+  ParamCompiler(in, image).Compile(caseMap);
+}
+
+void CompileParameterFile(LineReader& in, ParamImage& image) {
+  NationalCaseMap ascii("C");
+  CompileParameterFile(in, image, ascii);
 }
 
 }  // namespace pincomp

@@ -14,6 +14,7 @@
 #include "driver/text_writer.h"
 #include "model/decl_table.h"
 #include "model/dot_header.h"
+#include "model/file_place.h"
 #include "model/name_table.h"
 #include "model/old_layout.h"
 #include "model/pool_view.h"
@@ -40,7 +41,7 @@ bool IsContinuation(const DeclEntry& row) {
 // The current image: rows forbidden for its TYPE have nothing to write.
 bool CurrentHas(const ParamImage& image, const DeclEntry& row) {
   const uint16_t type = image.header.Word(DotField::TYPE);
-  if (type >= PRINTER_TYPES) Fail(STATUS_INVALID_FILE, "Invalid DOT file (case 2)");
+  if (type >= PRINTER_TYPES) Fail(ErrorCode::DAMAGED_TYPE);
   return row.requirement[type] != Requirement::FORBIDDEN;
 }
 
@@ -170,14 +171,19 @@ void DeclarationWriter::Write(std::string_view name) {
   out_.EndLine();
   out_.PutText("%s", source_.commentMark);
   for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
-    if (!Has(*row)) continue;
-    if (IsContinuation(*row)) {
-      out_.SetBlankPending(true);
-    } else {
-      out_.EndLine();
-      out_.PutText("%s=", row->name);
+    try {
+      if (!Has(*row)) continue;
+      if (IsContinuation(*row)) {
+        out_.SetBlankPending(true);
+      } else {
+        out_.EndLine();
+        out_.PutText("%s=", row->name);
+      }
+      WriteValue(row);
+    } catch (Failure& failure) {
+      PlaceInImage(failure, image_, *row);
+      throw;
     }
-    WriteValue(row);
   }
   out_.EndLine();
 }
@@ -199,7 +205,12 @@ std::string DeclarationValueText(const ParamImage& image, const DeclEntry& row) 
   {
     OutStream stream(sink, StreamMode::BINARY);
     TextWriter text(stream, LineBreak::PLAIN);
-    DeclarationWriter(source, image, text, true).WriteValue(&row);
+    try {
+      DeclarationWriter(source, image, text, true).WriteValue(&row);
+    } catch (Failure& failure) {
+      PlaceInImage(failure, image, row);
+      throw;
+    }
   }
   return std::move(sink.bytes);
 }

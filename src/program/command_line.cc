@@ -192,7 +192,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv,
   line.outputPath = PathToOpen(givenOutput, line.outputName);
   if (line.inputName == line.outputName) throw UsageError{};
   // A command that opens its output before it reads its input would destroy
-  // an input that is the output under another name.
+  // an input that is the output under another name, and one that replaces
+  // its output would leave none of its input.
   if (command.guardsInput && OutputIsInput(line)) throw UsageError{};
   return line;
 }

@@ -21,7 +21,7 @@ struct CommandRow {
   StripName stripName;                  // with one file name
   bool dotInput;                        // the input gets the default extension "dot"
   bool dotOutput;     // the output gets the default extension "dot": a parameter file
-  bool guardsInput;   // opens its output first: an output that is the input is refused
+  bool guardsInput;   // an output that is the input under another name is refused
   bool dashIsStdin;   // an input named "-" is standard input
   bool dashIsStdout;  // an output named "-" is standard output
 };

@@ -18,8 +18,8 @@ const CommandRow CommandTable[COMMAND_COUNT] = {
     //   run           files  strip .dot in/out  guard  input "-"  output "-"
     {'a', RunDump,      true,  NONE, false, false, true,  false,     true},
     {'b', RunUndump,    true,  NONE, false, false, true,  true,      false},
-    {'c', RunCompile,   true,  OUT,  false, true,  false, true,      false},
-    {'d', RunDecompile, true,  IN,   true,  false, false, false,     true},
+    {'c', RunCompile,   true,  OUT,  false, true,  true,  true,      false},
+    {'d', RunDecompile, true,  IN,   true,  false, true,  false,     true},
     {'r', RunConvert,   true,  NONE, true,  true,  false, false,     false},
     {'T', RunTest,      false, NONE, false, false, false, true,      true},
 };

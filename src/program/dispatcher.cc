@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -21,10 +20,6 @@
 
 namespace pincomp {
 namespace {
-
-constexpr int STATUS_USAGE = 1;
-constexpr int STATUS_IO_ERROR = 204;
-constexpr int STATUS_INTERNAL = 254;
 
 // `text` as a terminal is to show it: every control character (below 32,
 // and DEL) as ^ and a letter (^[, ^?), so that no byte of an input or a
@@ -60,36 +55,42 @@ int Report(const Diagnostic& diagnostic) {
   return diagnostic.status;
 }
 
-// A diagnostic of an error that names no line.
-Diagnostic Error(int status, std::string message) {
-  return {status, std::move(message), 0, {}};
+Diagnostic CannotOpenInput(const std::string& name) {
+  return ErrorDiagnostic(ErrorCode::CANNOT_OPEN_INPUT, name);
 }
 
-Diagnostic CannotOpen(const char* which, const std::string& name) {
-  return Error(STATUS_USAGE, std::string("Cannot open ") + which + " file `" + name + "'");
+Diagnostic CannotOpenOutput(const std::string& name) {
+  return ErrorDiagnostic(ErrorCode::CANNOT_OPEN_OUTPUT, name);
 }
 
 Names NamesOf(const CommandLine& line) {
   return {line.inputName, line.outputName};
 }
 
-Diagnostic CannotWrite(const CommandLine& line) {
-  return Error(STATUS_IO_ERROR, "Cannot write to output file `" + line.outputName + "'");
+Diagnostic CannotWrite(const std::string& name) {
+  return ErrorDiagnostic(ErrorCode::CANNOT_WRITE_OUTPUT, name);
 }
 
 // Finishes the output of a command that ended as `result` says: closes it,
-// reports a failed write and returns the exit status. The output takes the
-// place of its name on success, and, with what was written, after an error
-// of a command that keeps its partial output (a text or a byte list); a
-// parameter file takes it only whole, so after an error the previous file
-// stays.
+// reports a failed write and returns the exit status. An output that was
+// written whole takes the place of its name on success, and after an error
+// of the input of a command that keeps its partial output (a text or a byte
+// list); otherwise, and whenever a write failed, the previous file stays.
 int Finish(OutputFile& output, const CommandLine& line, Diagnostic result) {
-  if (!output.Close() && result.ok()) result = CannotWrite(line);
-  if (result.ok() || !line.command->dotOutput) {
-    if (!output.Commit() && result.ok()) result = CannotWrite(line);
-  } else {
-    // Only a failed write ends the writing of a parameter file this way.
-    output.Discard(result.status == STATUS_IO_ERROR);
+  if (!output.Close() || output.WriteFailed()) {
+    output.Discard(true);
+    if (result.ok()) result = CannotWrite(line.outputName);
+    return Report(result);
+  }
+  if (!result.ok() && line.command->dotOutput) {
+    output.Discard(false);
+    return Report(result);
+  }
+  const OutputFile::Commitment commitment = output.Commit();
+  if (result.ok() && commitment == OutputFile::Commitment::NAME_CHANGED) {
+    result = CannotOpenOutput(line.outputName);
+  } else if (result.ok() && commitment == OutputFile::Commitment::FAILED) {
+    result = CannotWrite(line.outputName);
   }
   return Report(result);
 }
@@ -98,9 +99,9 @@ int Finish(OutputFile& output, const CommandLine& line, Diagnostic result) {
 // that -o selects.
 Diagnostic ReadConverted(const CommandLine& line, ParamFile& file) {
   InputFile input;
-  if (!input.Open(line)) return CannotOpen("input", line.inputName);
+  if (!input.Open(line)) return CannotOpenInput(line.inputName);
   Diagnostic result = ReadParamFile(input, file, NamesOf(line));
-  if (result.ok()) result = Convert(file, line.oldFormat ? 1 : 3);
+  if (result.ok()) result = Convert(file, line.oldFormat ? OLD_DOT_VERSION : CURRENT_DOT_VERSION);
   return result;
 }
 
@@ -109,7 +110,7 @@ Diagnostic ReadConverted(const CommandLine& line, ParamFile& file) {
 template <typename Write>
 int WriteOutput(const CommandLine& line, Write write) {
   OutputFile output;
-  if (!output.Open(line)) return Report(CannotOpen("output", line.outputName));
+  if (!output.Open(line)) return Report(CannotOpenOutput(line.outputName));
   return Finish(output, line, write(output));
 }
 
@@ -118,7 +119,7 @@ int WriteOutput(const CommandLine& line, Write write) {
 int StreamOutput(const CommandLine& line,
                  Diagnostic (*job)(Reader& in, Writer& out, const Names& names)) {
   InputFile input;
-  if (!input.Open(line)) return Report(CannotOpen("input", line.inputName));
+  if (!input.Open(line)) return Report(CannotOpenInput(line.inputName));
   return WriteOutput(line, [&](Writer& out) { return job(input, out, NamesOf(line)); });
 }
 
@@ -138,7 +139,7 @@ void OpenStandardStreams() {
 int Usage() {
   std::fputs(LOGO, stderr);
   std::fputs(USAGE_TEXT, stderr);
-  return STATUS_USAGE;
+  return StatusNumber(Status::USAGE);
 }
 
 // The parameter file that `given` names as command d names its input
@@ -155,7 +156,7 @@ Diagnostic OpenParamFile(const std::string& given, std::string* name, InputFile&
   } else {
     AddDefaultExtension(line.inputName, "dot");
     line.inputPath = PathToOpen(given, line.inputName);
-    if (!input.Open(line)) return CannotOpen("input", line.inputName);
+    if (!input.Open(line)) return CannotOpenInput(line.inputName);
   }
   *name = line.inputName;
   return {};
@@ -176,7 +177,7 @@ int RunInspect(const std::string& given, bool json) {
   if (Diagnostic opened = OpenParamFile(given, &name, input); !opened.ok()) return Report(opened);
   const Inspection inspection = Inspect(input, {name, "-"});
   if (!PutOutput(json ? InspectJson(inspection, name) : InspectText(inspection, name))) {
-    return Report(Error(STATUS_IO_ERROR, "Cannot write to output file `-'"));
+    return Report(CannotWrite("-"));
   }
   return Report(inspection.verdict);
 }
@@ -189,7 +190,10 @@ int RunDiff(const std::string& givenA, const std::string& givenB, bool json) {
   constexpr int STATUS_TROUBLE = 2;
   // Standard input can be read once: it cannot be both files.
   if (givenA == "-" && givenB == "-") {
-    Report(Error(STATUS_TROUBLE, "Standard input cannot be both files"));
+    Diagnostic both;
+    both.status = STATUS_TROUBLE;
+    both.message = "Standard input cannot be both files";
+    Report(both);
     return STATUS_TROUBLE;
   }
   std::string names[2];
@@ -205,7 +209,7 @@ int RunDiff(const std::string& givenA, const std::string& givenB, bool json) {
       const long got = input.Read(block, sizeof block);
       if (got == 0) break;
       if (got < 0) {
-        Report(Error(STATUS_IO_ERROR, "Cannot read input file `" + names[side] + "'"));
+        Report(ErrorDiagnostic(ErrorCode::CANNOT_READ_INPUT, names[side]));
         return STATUS_TROUBLE;
       }
       bytes[side].append(block, static_cast<size_t>(got));
@@ -218,7 +222,7 @@ int RunDiff(const std::string& givenA, const std::string& givenB, bool json) {
   }
   if (!PutOutput(json ? DiffJson(comparison, names[0], names[1])
                       : DiffText(comparison, names[0], names[1]))) {
-    Report(Error(STATUS_IO_ERROR, "Cannot write to output file `-'"));
+    Report(CannotWrite("-"));
     return STATUS_TROUBLE;
   }
   return Differs(comparison) ? 1 : 0;
@@ -228,10 +232,12 @@ int RunDiff(const std::string& givenA, const std::string& givenB, bool json) {
 
 int RunCompile(const CommandLine& line) {
   InputFile input;
-  if (!input.Open(line)) return Report(CannotOpen("input", line.inputName));
+  if (!input.Open(line)) return Report(CannotOpenInput(line.inputName));
   ParamFile file;
-  Diagnostic result = Compile(input, file, NamesOf(line));
-  if (result.ok() && line.oldFormat) result = Convert(file, 1);
+  // ENV_NAME is upper-cased as the user's character type says; nothing
+  // else in the program depends on the locale.
+  Diagnostic result = Compile(input, file, NamesOf(line), CaseMap::User());
+  if (result.ok() && line.oldFormat) result = Convert(file, OLD_DOT_VERSION);
   if (!result.ok()) return Report(result);
   return WriteOutput(line, [&](Writer& out) { return WriteParamFile(file, out, NamesOf(line)); });
 }
@@ -270,17 +276,16 @@ int RunProgram(int argc, const char* const* argv) {
   // A write past the file-size limit fails and is reported, as on a full
   // disk, instead of ending the process without a word.
   std::signal(SIGXFSZ, SIG_IGN);
-  // The national case map follows the user's character type; nothing else
-  // in the program depends on the locale.
-  std::setlocale(LC_CTYPE, "");
   try {
     // The long forms, which answer on standard output and show no logo.
     const LongCommandLine form = ParseLongForm(argc, argv);
     switch (form.form) {
       case LongForm::HELP:
-        return PutOutput(HELP_TEXT) ? 0 : STATUS_IO_ERROR;
+        return PutOutput(HELP_TEXT) ? 0 : StatusNumber(Status::IO_ERROR);
       case LongForm::VERSION:
-        return PutOutput(std::string("pincomp ") + LibraryVersion() + "\n") ? 0 : STATUS_IO_ERROR;
+        return PutOutput(std::string("pincomp ") + LibraryVersion() + "\n")
+                   ? 0
+                   : StatusNumber(Status::IO_ERROR);
       case LongForm::INSPECT:
         return RunInspect(form.names[0], form.json);
       case LongForm::DIFF:
@@ -297,9 +302,9 @@ int RunProgram(int argc, const char* const* argv) {
   } catch (const UsageError&) {
     return Usage();
   } catch (const std::bad_alloc&) {
-    return Report(Error(100, "Out of memory"));
+    return Report(ErrorDiagnostic(ErrorCode::OUT_OF_MEMORY));
   } catch (const std::exception& failure) {
-    return Report(Error(STATUS_INTERNAL, std::string("Internal error (") + failure.what() + ")"));
+    return Report(ErrorDiagnostic(ErrorCode::INTERNAL_EXCEPTION, failure.what()));
   }
 }
 

@@ -1,13 +1,16 @@
 #include "program/files.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "driver/file_names.h"
@@ -71,106 +74,317 @@ long InputFile::Read(void* buffer, size_t size) {
   }
 }
 
-// The file that `path` leads to through any symbolic links, in `target`;
-// false when the links do not end (a loop).
-bool FollowLinks(const std::string& path, std::string* target) {
-  constexpr int MAX_LINKS = 40;
-  std::string at = path;
-  for (int links = 0; links <= MAX_LINKS; ++links) {
-    struct stat info;
-    if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      *target = at;
-      return true;
-    }
-    char link[PATH_MAX];
-    const ssize_t length = readlink(at.c_str(), link, sizeof link);
-    if (length < 0 || static_cast<size_t>(length) == sizeof link) return false;
-    const std::string_view to(link, static_cast<size_t>(length));
-    const size_t slash = at.rfind('/');
-    // A relative link is read from the link's own directory.
-    at = to.starts_with('/') || slash == std::string::npos
-             ? std::string(to)
-             : at.substr(0, slash + 1) + std::string(to);
+namespace {
+
+// The descriptors of this process that a path may name, by the names that
+// this system gives them; "/dev/fd/" and the like are followed by a number.
+struct DescriptorName {
+  std::string_view name;
+  int descriptor;  // -1: a number follows
+};
+// clang-format off
+constexpr DescriptorName DESCRIPTOR_NAMES[] = {
+    {"/dev/stdin",            STDIN_FILENO},
+    {"/dev/stdout",           STDOUT_FILENO},
+    {"/dev/stderr",           STDERR_FILENO},
+    {"/dev/fd/",              -1},
+    {"/proc/self/fd/",        -1},
+    {"/proc/thread-self/fd/", -1},
+};
+// clang-format on
+
+// The open descriptor of this process that `path` names, or -1.
+int DescriptorNamed(std::string_view path) {
+  constexpr size_t MAX_DIGITS = 9;
+  // The process's own directory of /proc by its number is /proc/self.
+  constexpr std::string_view PROC = "/proc/";
+  if (path.starts_with(PROC) && path.size() > PROC.size() && path[PROC.size()] >= '0' &&
+      path[PROC.size()] <= '9') {
+    const std::string own = std::string(PROC) + std::to_string(getpid()) + "/fd/";
+    if (path.starts_with(own))
+      return DescriptorNamed("/proc/self/fd/" + std::string(path.substr(own.size())));
   }
-  return false;
+  for (const DescriptorName& row : DESCRIPTOR_NAMES) {
+    if (row.descriptor >= 0) {
+      if (path == row.name) return row.descriptor;
+      continue;
+    }
+    if (!path.starts_with(row.name)) continue;
+    const std::string_view digits = path.substr(row.name.size());
+    if (digits.empty() || digits.size() > MAX_DIGITS) continue;
+    int descriptor = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return -1;
+      descriptor = descriptor * 10 + (c - '0');
+    }
+    return descriptor;
+  }
+  return -1;
 }
 
+// Where an output path leads: a directory (its descriptor, owned unless it
+// is AT_FDCWD, and its path as walked), the name in it and what that name
+// holds; or an open descriptor of the process that the path names.
+struct Destination {
+  int directory = AT_FDCWD;
+  std::string directoryPath;
+  std::string base;
+  bool exists = false;
+  struct stat found {};
+  int descriptor = -1;
+};
+
+void EnterDirectory(Destination& to, int directory, std::string path) {
+  if (to.directory >= 0) close(to.directory);
+  to.directory = directory;
+  to.directoryPath = std::move(path);
+}
+
+// True when a link that `link` describes, standing in the directory that
+// `directory` describes, may be followed: as the kernel's protection of
+// links does, a link in a sticky directory that others may write is
+// followed only when it is the runner's own or the directory owner's.
+bool MayFollow(const struct stat& directory, const struct stat& link) {
+  constexpr mode_t SHARED = S_ISVTX | S_IWOTH;
+  if ((directory.st_mode & SHARED) != SHARED) return true;
+  return link.st_uid == geteuid() || link.st_uid == directory.st_uid;
+}
+
+// Walks `path` one name at a time from the working directory (or the root),
+// following symbolic links where `MayFollow` lets it, and leaves in `to`
+// where it leads; false when it leads nowhere that an output may be (a
+// missing directory, a link that may not be followed, a loop of links).
+bool Walk(const std::string& path, Destination& to) {
+  constexpr int MAX_LINKS = 40;
+  std::string left = path;
+  int links = 0;
+  bool directoryKnown = false;
+  struct stat directory {};
+  for (;;) {
+    if (left.starts_with('/')) {
+      to.descriptor = DescriptorNamed(left);
+      if (to.descriptor >= 0) return true;
+      const int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (root < 0) return false;
+      EnterDirectory(to, root, "/");
+      directoryKnown = false;
+      const size_t start = left.find_first_not_of('/');
+      left.erase(0, start == std::string::npos ? left.size() : start);
+    }
+    const size_t slash = left.find('/');
+    const bool last = slash == std::string::npos;
+    const std::string part = left.substr(0, slash);
+    std::string rest;
+    if (!last) {
+      const size_t next = left.find_first_not_of('/', slash);
+      if (next != std::string::npos) rest = left.substr(next);
+      if (part == ".") {
+        left = std::move(rest);
+        continue;
+      }
+      const int sub =
+          openat(to.directory, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub >= 0) {
+        EnterDirectory(to, sub, to.directoryPath + part + "/");
+        directoryKnown = false;
+        left = std::move(rest);
+        continue;
+      }
+      // A link opens as none of a directory.
+      if (errno != ENOTDIR && errno != ELOOP) return false;
+    }
+    // The last name (a name followed by a slash must be a directory).
+    if (part.empty()) return false;
+    struct stat info;
+    if (fstatat(to.directory, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (!last || errno != ENOENT) return false;
+      to.base = part;
+      return true;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      if (!last) return false;
+      to.base = part;
+      to.exists = true;
+      to.found = info;
+      return true;
+    }
+    if (++links > MAX_LINKS) return false;
+    if (!directoryKnown) {
+      if (fstatat(to.directory, "", &directory, AT_EMPTY_PATH) != 0) return false;
+      directoryKnown = true;
+    }
+    if (!MayFollow(directory, info)) return false;
+    char target[PATH_MAX];
+    const ssize_t length = readlinkat(to.directory, part.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) == sizeof target) return false;
+    // A relative link is read from the link's own directory, where the
+    // walk stands.
+    left.assign(target, static_cast<size_t>(length));
+    if (!last) left += "/" + rest;
+  }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A name for a new file beside `base`, in `name`: it says what it is and
+// whose it is. Unless `plain`, its last part is made at random, so that
+// nobody can know it in advance; a plain name serves where the file is
+// linked to it (which no file or link of the name can redirect, and which
+// then fails). False when no random bytes came.
+bool NameBeside(const std::string& base, bool plain, char (&name)[NAME_MAX + 1]) {
+  constexpr size_t MAX_BASE = 200;
+  constexpr std::string_view MARK = ".pincomp-new";
+  constexpr std::string_view LETTERS =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr size_t RANDOM_LETTERS = 12;
+  std::string made(1, '.');
+  made.append(base, 0, MAX_BASE);
+  made += MARK;
+  if (!plain) {
+    unsigned char random[RANDOM_LETTERS];
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+      return false;
+    }
+    made += '-';
+    for (const unsigned char byte : random) made += LETTERS[byte % LETTERS.size()];
+  }
+  std::memcpy(name, made.c_str(), made.size() + 1);
+  return true;
+}
+
+// Links the unnamed file open as `fd` into `directory` as `name`; false,
+// with errno set, when that failed.
+bool LinkUnnamed(int fd, int directory, const char* name) {
+  char own[32];
+  std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, own, directory, name, AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno != ENOENT) return false;
+  // Without /proc, a process that may do it links the descriptor itself.
+  return linkat(fd, "", directory, name, AT_EMPTY_PATH) == 0;
+}
+
+// Copies every extended attribute of the file at `path`, its access control
+// list among them, onto the file open as `fd`, as far as this process may
+// set them.
+void CopyAttributes(const std::string& path, int fd) {
+  std::string names(1024, '\0');
+  ssize_t length = llistxattr(path.c_str(), names.data(), names.size());
+  if (length < 0 && errno == ERANGE) {
+    length = llistxattr(path.c_str(), nullptr, 0);
+    if (length <= 0) return;
+    names.resize(static_cast<size_t>(length));
+    length = llistxattr(path.c_str(), names.data(), names.size());
+  }
+  if (length <= 0) return;
+  std::string value(4096, '\0');
+  for (size_t at = 0; at < static_cast<size_t>(length);) {
+    const char* name = names.c_str() + at;
+    at += std::strlen(name) + 1;
+    ssize_t size = lgetxattr(path.c_str(), name, value.data(), value.size());
+    if (size < 0 && errno == ERANGE) {
+      size = lgetxattr(path.c_str(), name, nullptr, 0);
+      if (size < 0) continue;
+      value.resize(static_cast<size_t>(size));
+      size = lgetxattr(path.c_str(), name, value.data(), value.size());
+    }
+    if (size >= 0) fsetxattr(fd, name, value.data(), static_cast<size_t>(size), 0);
+  }
+}
+
+}  // namespace
+
 OutputFile::~OutputFile() {
-  if (owned_) close(fd_);
-  if (!newPath_.empty()) unlink(newPath_.c_str());
+  if (way_ != Way::STANDARD && fd_ >= 0) close(fd_);
+  if (way_ == Way::NAMED && pending_.name[0] != '\0') unlinkat(directory_, pending_.name, 0);
+  removal_.reset();
+  if (directory_ >= 0) close(directory_);
 }
 
 bool OutputFile::Open(const CommandLine& line) {
   const Place place = OutputPlace(line);
   parameterFile_ = line.command->dotOutput;
   if (place.standard >= 0) {
-    fd_ = place.standard;
+    UseStandardOutput();
+    return true;
+  }
+  Destination to;
+  const bool walked = Walk(place.path, to);
+  directory_ = to.directory;
+  directoryPath_ = std::move(to.directoryPath);
+  if (!walked) return false;
+  if (to.descriptor >= 0) {
+    // An open descriptor that can take writes, written as it stands.
+    const int flags = fcntl(to.descriptor, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return false;
+    fd_ = to.descriptor;
     interactive_ = isatty(fd_) != 0;
     return true;
   }
-  std::string target;
-  if (!FollowLinks(place.path, &target)) return OpenDirect(place.path, place.path);
-  struct stat old;
-  if (stat(target.c_str(), &old) == 0) {
-    if (!S_ISREG(old.st_mode)) return OpenDirect(place.path, target);
-    // A file that this run may not write is refused, as a direct write
-    // would refuse it.
-    const int probe = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (probe < 0) return false;
-    close(probe);
-    if (OpenNew(target, &old)) return true;
-  } else if (errno == ENOENT && OpenNew(target, nullptr)) {
+  base_ = std::move(to.base);
+  found_ = to.exists;
+  old_ = to.found;
+  return OpenFound();
+}
+
+bool OutputFile::OpenFound() {
+  if (found_ && !S_ISREG(old_.st_mode)) return OpenDirect();
+  // A file that this run may not write is refused, as a direct write
+  // would refuse it.
+  if (found_ && faccessat(directory_, base_.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  // A new file without a name gets one only when it is complete, so that
+  // nothing of it stays after any end of the run. A new name gets the bits
+  // of a plain create from the system itself.
+  fd_ = openat(directory_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, found_ ? 0600 : 0666);
+  if (fd_ >= 0) {
+    way_ = Way::UNNAMED;
     return true;
   }
-  return OpenDirect(place.path, target);
+  // A file system without such files takes a new file under a name of its
+  // own.
+  if ((errno == EOPNOTSUPP || errno == EISDIR) && OpenNamed()) return true;
+  // Only a directory that this user may not write sends a regular file to
+  // the direct write; any other failure to make the new file refuses the
+  // output.
+  if (found_ && (errno == EACCES || errno == EPERM)) return OpenDirect();
+  return false;
 }
 
-bool OutputFile::OpenDirect(const std::string& path, const std::string& target) {
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+bool OutputFile::OpenDirect() {
+  fd_ = openat(directory_, base_.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd_ < 0) return false;
-  owned_ = true;
+  way_ = Way::DIRECT;
   interactive_ = isatty(fd_) != 0;
-  struct stat info;
-  if (parameterFile_ && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
-    removable_ = true;
-    target_ = target;
-    device_ = info.st_dev;
-    inode_ = info.st_ino;
-  }
+  // The identity of the regular file opened, so that no other is removed.
+  found_ = fstat(fd_, &old_) == 0 && S_ISREG(old_.st_mode);
   return true;
 }
 
-bool OutputFile::OpenNew(const std::string& target, const struct stat* old) {
-  // The new file's name says what it is and whose it is; its last part is
-  // made at random, and it is created only where no file of the name
-  // exists, so that no link planted in the directory can redirect it.
-  constexpr size_t MAX_BASE = 200;
-  const size_t slash = target.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  if (start == target.size()) return false;
-  std::string path =
-      target.substr(0, start) + "." + target.substr(start, MAX_BASE) + ".pincomp-new-XXXXXX";
-  // mkstemp creates the file exclusively, readable and writable by its
-  // owner alone.
-  const int fd = mkstemp(path.data());
-  if (fd < 0) return false;
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
-  fd_ = fd;
-  owned_ = true;
-  newPath_ = std::move(path);
-  target_ = target;
-  if (old != nullptr) {
-    mode_ = old->st_mode & 07777;
-    keepsOwner_ = true;
-    owner_ = old->st_uid;
-    group_ = old->st_gid;
-  } else {
-    // The bits of a plain create of the name.
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode_ = 0666 & ~mask;
+bool OutputFile::OpenNamed() {
+  constexpr int ATTEMPTS = 100;
+  // The file is made and its removal armed with no signal in between.
+  const SignalsHeld held;
+  for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+    if (!NameBeside(base_, false, pending_.name)) return false;
+    // Created only where no file of the name exists, readable by its owner
+    // alone until it is complete, so that no link planted in the directory
+    // can redirect it.
+    fd_ = openat(directory_, pending_.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 0600);
+    if (fd_ >= 0) {
+      way_ = Way::NAMED;
+      pending_.directory = directory_;
+      removal_.emplace(pending_);
+      return true;
+    }
+    if (errno != EEXIST) break;
   }
-  return true;
+  const int error = errno;
+  pending_.name[0] = '\0';
+  errno = error;
+  return false;
 }
 
 void OutputFile::UseStandardOutput() {
@@ -183,51 +397,208 @@ bool OutputFile::Write(const void* bytes, size_t size) {
   while (size > 0) {
     const ssize_t done = write(fd_, data, size);
     if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
+    if (done <= 0) {
+      writeFailed_ = true;
+      return false;
+    }
     data += done;
     size -= static_cast<size_t>(done);
   }
   return true;
 }
 
-bool OutputFile::Close() {
-  if (!owned_) return true;
-  owned_ = false;
-  if (!newPath_.empty()) {
-    // The owner first: a change of owner clears the set-user-ID bits that
-    // the mode then restores. A process that may not give the file away
-    // keeps at least the group where it may.
-    if (keepsOwner_ && fchown(fd_, owner_, group_) != 0) {
-      [[maybe_unused]] const int ignored = fchown(fd_, static_cast<uid_t>(-1), group_);
+void OutputFile::CarryOver() {
+  if (found_) {
+    // The owner and group first, since a change of them clears the set-ID
+    // bits; a process that may not give the file away keeps at least the
+    // group where it may. Then the attributes and the access list, and last
+    // the bits, which must agree with the list's mask as they did before.
+    const bool same = fchown(fd_, old_.st_uid, old_.st_gid) == 0;
+    if (!same) {
+      [[maybe_unused]] const int ignored = fchown(fd_, static_cast<uid_t>(-1), old_.st_gid);
     }
-    fchmod(fd_, mode_);
+    CopyAttributes(directoryPath_ + base_, fd_);
+    // Set-ID bits only where the new file has the old one's owner and group.
+    fchmod(fd_, old_.st_mode & (same ? 07777 : 01777));
+  } else if (way_ == Way::NAMED) {
+    // The bits of a plain create of the name.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
   }
-  return close(fd_) == 0;
 }
 
-bool OutputFile::Commit() {
-  if (newPath_.empty()) return true;
-  const bool renamed = rename(newPath_.c_str(), target_.c_str()) == 0;
-  if (!renamed) unlink(newPath_.c_str());
-  newPath_.clear();
-  return renamed;
+bool OutputFile::CloseDescriptor() {
+  const bool closed = close(fd_) == 0;
+  fd_ = -1;
+  return closed;
+}
+
+bool OutputFile::Close() {
+  switch (way_) {
+    case Way::STANDARD:
+      return true;
+    case Way::DIRECT:
+      return CloseDescriptor();
+    case Way::UNNAMED:
+      // Kept open: the file is linked through its descriptor.
+      CarryOver();
+      return true;
+    case Way::NAMED:
+      CarryOver();
+      return CloseDescriptor();
+  }
+  return true;
+}
+
+bool OutputFile::NameUnchanged() const {
+  struct stat now;
+  return fstatat(directory_, base_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, old_);
+}
+
+OutputFile::Commitment OutputFile::Replace() {
+  // The names are exchanged and the old file then removed, so that the name
+  // always holds a whole file. (An exchange also spares the file system the
+  // forced write that some do before a rename over a file.)
+  const char* waiting = pending_.name;
+  if (renameat2(directory_, waiting, directory_, base_.c_str(), RENAME_EXCHANGE) == 0) {
+    unlinkat(directory_, waiting, 0);
+    return Commitment::DONE;
+  }
+  Commitment failed = errno == ENOENT ? Commitment::NAME_CHANGED : Commitment::FAILED;
+  // A file system that cannot exchange names renames over the name.
+  if ((errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) &&
+      renameat(directory_, waiting, directory_, base_.c_str()) == 0) {
+    return Commitment::DONE;
+  }
+  unlinkat(directory_, waiting, 0);
+  return failed;
+}
+
+OutputFile::Commitment OutputFile::CommitUnnamed() {
+  if (!found_) {
+    // A link fails where a file of the name has come meanwhile. Once it is
+    // made, the name holds the whole new file, whatever ends the run.
+    if (!LinkUnnamed(fd_, directory_, base_.c_str())) {
+      const Commitment failed = errno == EEXIST ? Commitment::NAME_CHANGED : Commitment::FAILED;
+      CloseDescriptor();
+      return failed;
+    }
+    if (!CloseDescriptor()) {
+      unlinkat(directory_, base_.c_str(), 0);
+      return Commitment::FAILED;
+    }
+    return Commitment::DONE;
+  }
+  if (!NameUnchanged()) {
+    CloseDescriptor();
+    return Commitment::NAME_CHANGED;
+  }
+  // The old file is held open while its name is removed, so that the
+  // system frees it only afterwards, when no name is left to it: the
+  // removal is then quick.
+  const int previous = openat(directory_, base_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  const Commitment done = LinkAndReplace();
+  if (previous >= 0) close(previous);
+  return done;
+}
+
+OutputFile::Commitment OutputFile::LinkAndReplace() {
+  // From the link under the waiting name to the removal of that name, no
+  // signal may end the run; those few system calls are all that a kill
+  // (SIGKILL) can cut, and they leave the waiting name behind.
+  const SignalsHeld held;
+  constexpr int ATTEMPTS = 100;
+  bool linked = false;
+  for (int attempt = 0; !linked && attempt < ATTEMPTS; ++attempt) {
+    // The plain name first. One that is taken was left by a run killed at
+    // this very step (or is in another run's hands for as long, which the
+    // other run then takes as a changed name) and is removed once; after
+    // that, names made at random.
+    if (!NameBeside(base_, attempt <= 1, pending_.name)) break;
+    linked = LinkUnnamed(fd_, directory_, pending_.name);
+    if (!linked && errno != EEXIST) break;
+    if (!linked && attempt == 0) unlinkat(directory_, pending_.name, 0);
+  }
+  const bool closed = CloseDescriptor();
+  if (!linked) return Commitment::FAILED;
+  if (!closed) {
+    unlinkat(directory_, pending_.name, 0);
+    return Commitment::FAILED;
+  }
+  return Replace();
+}
+
+OutputFile::Commitment OutputFile::CommitNamed() {
+  const SignalsHeld held;
+  Commitment done = Commitment::DONE;
+  if (found_) {
+    done = NameUnchanged() ? Replace() : Commitment::NAME_CHANGED;
+    if (done == Commitment::NAME_CHANGED) unlinkat(directory_, pending_.name, 0);
+  } else if (renameat2(directory_, pending_.name, directory_, base_.c_str(), RENAME_NOREPLACE) !=
+             0) {
+    done = errno == EEXIST ? Commitment::NAME_CHANGED : Commitment::FAILED;
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+      struct stat now;
+      if (fstatat(directory_, base_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
+        done = Commitment::NAME_CHANGED;
+      } else if (renameat(directory_, pending_.name, directory_, base_.c_str()) == 0) {
+        done = Commitment::DONE;
+      }
+    }
+    if (done != Commitment::DONE) unlinkat(directory_, pending_.name, 0);
+  }
+  pending_.name[0] = '\0';
+  removal_.reset();
+  return done;
+}
+
+OutputFile::Commitment OutputFile::Commit() {
+  switch (way_) {
+    case Way::STANDARD:
+    case Way::DIRECT:
+      return Commitment::DONE;
+    case Way::UNNAMED:
+      return CommitUnnamed();
+    case Way::NAMED:
+      return CommitNamed();
+  }
+  return Commitment::DONE;
 }
 
 void OutputFile::Discard(bool writeFailed) {
-  if (!newPath_.empty()) {
-    unlink(newPath_.c_str());
-    newPath_.clear();
+  switch (way_) {
+    case Way::STANDARD:
+      return;
+    case Way::UNNAMED:
+      // The file without a name goes with its descriptor.
+      if (fd_ >= 0) CloseDescriptor();
+      return;
+    case Way::NAMED: {
+      const SignalsHeld held;
+      if (fd_ >= 0) CloseDescriptor();
+      unlinkat(directory_, pending_.name, 0);
+      pending_.name[0] = '\0';
+      removal_.reset();
+      return;
+    }
+    case Way::DIRECT:
+      break;
+  }
+  if (fd_ >= 0) CloseDescriptor();
+  if (!parameterFile_ || !writeFailed || !found_) return;
+  found_ = false;
+  struct stat now;
+  if (fstatat(directory_, base_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, old_)) {
     return;
   }
-  struct stat info;
-  if (!removable_ || !writeFailed) return;
-  removable_ = false;
-  if (lstat(target_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_ &&
-      unlink(target_.c_str()) != 0) {
+  if (unlinkat(directory_, base_.c_str(), 0) != 0) {
     // A directory that takes no new file lets none be removed either: the
     // file is emptied instead, so that no cut file with a header that
     // looks whole is left to be read.
-    [[maybe_unused]] const int ignored = truncate(target_.c_str(), 0);
+    const int emptied =
+        openat(directory_, base_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (emptied >= 0) close(emptied);
   }
 }
 

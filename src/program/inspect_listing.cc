@@ -162,6 +162,9 @@ std::string InspectJson(const Inspection& inspection, const std::string& name) {
     item["found"] = finding.found;
     item["status"] = finding.status;
     item["message"] = finding.message;
+    // d's error by its name, for a program that reads the listing.
+    item["code"] = finding.code == ErrorCode::NONE ? ordered_json(nullptr)
+                                                   : ordered_json(FactsOf(finding.code).name);
     findings.push_back(std::move(item));
   }
   // A damaged text may hold bytes that are no UTF-8: they become U+FFFD,

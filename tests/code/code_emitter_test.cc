@@ -268,9 +268,9 @@ TEST(CodeEmitterTest, TheRoomIsCountedHoweverTheSequenceIsLeft) {
     emitter.Begin(nullptr);
     emitter.Emit(OLD_LH, {2, 3});
     EXPECT_EQ(pool.Used(), 10);  // counted when the room closes
-    Fail(STATUS_INPUT_ERROR, "stop");
+    Fail(ErrorCode::TABLE_OVERFLOW);
   });
-  EXPECT_EQ(exit.text, "*** stop\n");
+  EXPECT_EQ(exit.text, "*** Table overflow\n");
   EXPECT_EQ(pool.Used(), 13);
   EXPECT_EQ(ContentsFrom(pool, 10), CodeBytes({OLD_LH, 2, 3}).Text());
 }

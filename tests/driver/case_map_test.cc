@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 namespace pincomp {
@@ -19,19 +20,17 @@ TEST(CaseMapTest, AsciiMappersTouchOnlyAsciiLetters) {
   EXPECT_EQ(Mapped(StrUpper, ""), "");
 }
 
-// Restores the C locale after a test that changes it.
-class NationalCaseMapTest : public ::testing::Test {
- protected:
-  void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
-};
-
-TEST_F(NationalCaseMapTest, CLocaleKeepsHighBytes) {
-  std::setlocale(LC_CTYPE, "C");
-  EXPECT_EQ(Mapped(StrUpperNational, "printer\xe9\xff"), "PRINTER\xe9\xff");
+std::string Mapped(const char* locale, std::string text) {
+  NationalCaseMap(locale).Upper(text.data());
+  return text;
 }
 
-TEST_F(NationalCaseMapTest, Utf8LocaleMapsWholeCharactersOfTheSameLength) {
-  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+TEST(NationalCaseMapTest, CLocaleKeepsHighBytes) {
+  EXPECT_EQ(Mapped("C", "printer\xe9\xff"), "PRINTER\xe9\xff");
+  EXPECT_EQ(Mapped("xx_XX.NONE", "printer\xe9\xff"), "PRINTER\xe9\xff");  // no such locale
+}
+
+TEST(NationalCaseMapTest, Utf8LocaleMapsWholeCharactersOfTheSameLength) {
   struct {
     const char* text;
     const char* expected;
@@ -45,8 +44,18 @@ TEST_F(NationalCaseMapTest, Utf8LocaleMapsWholeCharactersOfTheSameLength) {
       {"\xc3", "\xc3"},  // a character cut short stays
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Mapped(StrUpperNational, c.text), c.expected) << c.text;
+    EXPECT_EQ(Mapped("C.UTF-8", c.text), c.expected) << c.text;
   }
+}
+
+// A map is its locale's alone: the process's locale neither leads it nor
+// is changed by it.
+TEST(NationalCaseMapTest, TheProcessLocaleIsNeitherReadNorChanged) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  EXPECT_EQ(Mapped("C", "caf\xc3\xa9"), "CAF\xc3\xa9");
+  std::setlocale(LC_CTYPE, "C");
+  EXPECT_EQ(Mapped("C.UTF-8", "caf\xc3\xa9"), "CAF\xc3\x89");
+  EXPECT_EQ(MB_CUR_MAX, 1u);
 }
 
 }  // namespace

@@ -11,32 +11,33 @@ namespace pincomp {
 namespace {
 
 TEST(DiagnosticsTest, FailAndInternalErrorEndTheCommandWithTheirMessage) {
-  ProgramExit exit =
-      testing::ExpectExit([] { Fail(STATUS_INPUT_ERROR, "Invalid number in line %ld", 12L); });
+  ProgramExit exit = testing::ExpectExit([] { Fail(ErrorCode::INVALID_NUMBER, 12L); });
   EXPECT_EQ(exit.status, 3);
   EXPECT_EQ(exit.text, "*** Invalid number in line 12\n");
-  EXPECT_EQ(exit.line, 0);  // the message names no line of its own
+  EXPECT_EQ(exit.line, 0);  // a number is no line until a line reader gives it
   exit = testing::ExpectExit([] { InternalError(7); });
   EXPECT_EQ(exit.status, 254);
   EXPECT_EQ(exit.text, "*** Internal error 7\n");
 }
 
-// A line error carries the line it names, for a caller of the library that
-// reports it without parsing the message.
-TEST(DiagnosticsTest, LineErrorNamesItsLineAsThePlaceSays) {
+// A message takes its line where its format says: inside, at its end or in
+// parentheses.
+TEST(DiagnosticsTest, AMessageNamesItsLineAsItsFormatSays) {
   const struct {
-    LinePlace place;
+    ErrorCode code;
     const char* text;
   } cases[] = {
-      {LinePlace::IN_LINE, "*** Missing value in line 42\n"},
-      {LinePlace::AT_END, "*** Missing value at end of line 42\n"},
-      {LinePlace::PARENTHESISED, "*** Missing value (line 42)\n"},
+      {ErrorCode::MISSING_QUOTE, "*** Missing quote in line 42\n"},
+      {ErrorCode::NO_CHARACTER_AFTER_QUOTE, "*** No character after quote at end of line 42\n"},
+      {ErrorCode::REPEATED_DECLARATION, "*** Declaration `X' used more than once (line 42)\n"},
   };
   for (const auto& c : cases) {
-    const ProgramExit exit = testing::ExpectExit([&] { LineError(42, "Missing value", c.place); });
+    const ProgramExit exit = testing::ExpectExit([&] {
+      if (c.code == ErrorCode::REPEATED_DECLARATION) Fail(c.code, "X", 42);
+      Fail(c.code, 42);
+    });
     EXPECT_EQ(exit.status, 3) << c.text;
     EXPECT_EQ(exit.text, c.text);
-    EXPECT_EQ(exit.line, 42) << c.text;
   }
 }
 

@@ -116,13 +116,14 @@ TEST(LineReaderTest, TwoReadersDoNotSeeEachOthersState) {
   EXPECT_EQ(first.lines.LineNo(), 2);
   EXPECT_EQ(second.lines.Line(), "b3 x");
   EXPECT_EQ(second.lines.LineNo(), 3);
-  ProgramExit exit =
-      testing::ExpectExit([&] { second.lines.Error("Unknown name", LinePlace::AT_END); });
+  ProgramExit exit = testing::ExpectExit(
+      [&] { second.lines.Fail(ErrorCode::UNEXPECTED_CHARACTERS, nullptr, nullptr); });
   EXPECT_EQ(exit.status, 3);
-  EXPECT_EQ(exit.text, "*** Unknown name at end of line 3\n");
+  EXPECT_EQ(exit.text, "*** Unexpected characters at end of line 3\n");
   EXPECT_EQ(exit.line, 3);
-  exit = testing::ExpectExit([&] { first.lines.Error("Unknown name"); });
-  EXPECT_EQ(exit.text, "*** Unknown name in line 2\n");
+  exit = testing::ExpectExit(
+      [&] { first.lines.Fail(ErrorCode::UNKNOWN_DECLARATION, nullptr, nullptr, "A2"); });
+  EXPECT_EQ(exit.text, "*** Unknown declaration `A2' in line 2\n");
   EXPECT_EQ(exit.line, 2);
 }
 

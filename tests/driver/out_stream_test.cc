@@ -84,7 +84,7 @@ TEST(OutStreamTest, TextWrittenReachesTheSinkWhenAnErrorEndsTheCommand) {
   testing::ExpectExit([&] {
     OutStream stream(sink, StreamMode::TEXT);
     stream.Write("kept\n");
-    Fail(STATUS_INPUT_ERROR, "Invalid number");
+    Fail(ErrorCode::INVALID_NUMBER, 1);
   });
   EXPECT_EQ(sink.bytes, "kept\r\n");
 }

@@ -63,11 +63,62 @@ std::string ReadFileBytes(const std::string& path) {
 
 namespace {
 
-constexpr uid_t NOBODY = 65534;
-
 // The size of the reads of the program's input streams, which no other read
 // of the process (the loader's, a sanitizer's) has.
 constexpr unsigned long STREAM_BLOCK = 65536;
+
+// A copy of the binary in a directory of its own under the temporary
+// directory, which every user may enter, made once per test process and
+// removed with it; false `made` when it could not be made.
+class SharedBinary {
+ public:
+  SharedBinary() {
+    std::string pattern = (fs::temp_directory_path() / "pincomp-e2e-bin-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    dir_ = pattern;
+    path_ = dir_ + "/pincomp";
+    std::error_code failed;
+    fs::copy_file(PINCOMP_BINARY, path_, failed);
+    made_ = !failed && chmod(dir_.c_str(), 0755) == 0 && chmod(path_.c_str(), 0755) == 0;
+  }
+  ~SharedBinary() {
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+  SharedBinary(const SharedBinary&) = delete;
+  SharedBinary& operator=(const SharedBinary&) = delete;
+  bool made() const { return made_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string dir_;
+  std::string path_;
+  bool made_ = false;
+};
+
+const SharedBinary& OtherUserBinary() {
+  static const SharedBinary binary;
+  return binary;
+}
+
+bool SwitchesUser(const Process& process) {
+  return process.otherUser && geteuid() == 0;
+}
+
+// The binary that a run as `process` starts.
+std::string BinaryFor(const Process& process) {
+  return SwitchesUser(process) ? OtherUserBinary().path() : std::string(PINCOMP_BINARY);
+}
+
+bool Traced(const Process& process) {
+  return process.failedRead > 0 || process.signalAt.signal != 0 || process.noUnnamedFiles;
+}
+
+// Takes on the user, group and supplementary groups of `process`.
+bool BecomeOtherUser(const Process& process) {
+  return setgroups(process.groups.size(), process.groups.data()) == 0 &&
+         setgid(process.group) == 0 && setuid(process.user) == 0;
+}
 
 // Sets the process up as `process` says, in the child before it runs the
 // binary; false when that failed.
@@ -83,23 +134,29 @@ bool SetUp(const Process& process) {
                                  static_cast<rlim_t>(process.addressSpaceLimit)};
     if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
   }
-  if (process.otherUser && geteuid() == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0) return false;
+  for (const std::string& entry : process.environment) {
+    const size_t equals = entry.find('=');
+    if (equals == std::string::npos) return false;
+    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
   }
+  if (SwitchesUser(process) && !BecomeOtherUser(process)) return false;
   return true;
 }
 
-// Follows the traced `child` to its end, failing its `failedRead`th read of
-// a stream block with EIO; returns its wait status.
-int TraceReads(pid_t child, int failedRead) {
+// Follows the traced `child` to its end, as `process` says: fails its
+// `failedRead`th read of a stream block with EIO, fails its opens of a file
+// without a name with EOPNOTSUPP, and sends it the signal of `signalAt`;
+// returns its wait status.
+int Trace(pid_t child, const Process& process) {
   int status = 0;
   waitpid(child, &status, 0);  // stopped before it runs the binary
   if (!WIFSTOPPED(status)) return status;
   ptrace(PTRACE_SETOPTIONS, child, nullptr,
          PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACEEXEC);
   int reads = 0;
+  int calls = 0;
   bool entering = true;
-  bool failing = false;
+  long failing = 0;  // the error that the call being made returns
   int signal = 0;
   for (;;) {
     ptrace(PTRACE_SYSCALL, child, nullptr, signal);
@@ -115,15 +172,26 @@ int TraceReads(pid_t child, int failedRead) {
 #if defined(__x86_64__)
     struct user_regs_struct regs;
     ptrace(PTRACE_GETREGS, child, nullptr, &regs);
-    if (entering && regs.orig_rax == SYS_read && regs.rdx == STREAM_BLOCK &&
-        ++reads == failedRead) {
-      regs.orig_rax = static_cast<unsigned long long>(-1);  // no system call is made
+    if (entering) {
+      const long call = static_cast<long>(regs.orig_rax);
+      if (call == SYS_read && regs.rdx == STREAM_BLOCK && ++reads == process.failedRead) {
+        failing = EIO;
+      } else if (process.noUnnamedFiles && call == SYS_openat &&
+                 (regs.rdx & O_TMPFILE) == O_TMPFILE) {
+        failing = EOPNOTSUPP;
+      }
+      if (process.signalAt.signal != 0 && call == process.signalAt.call &&
+          ++calls == process.signalAt.count) {
+        kill(child, process.signalAt.signal);
+      }
+      if (failing != 0) {
+        regs.orig_rax = static_cast<unsigned long long>(-1);  // no system call is made
+        ptrace(PTRACE_SETREGS, child, nullptr, &regs);
+      }
+    } else if (failing != 0) {
+      regs.rax = static_cast<unsigned long long>(-failing);
       ptrace(PTRACE_SETREGS, child, nullptr, &regs);
-      failing = true;
-    } else if (!entering && failing) {
-      regs.rax = static_cast<unsigned long long>(-EIO);
-      ptrace(PTRACE_SETREGS, child, nullptr, &regs);
-      failing = false;
+      failing = 0;
     }
 #endif
     entering = !entering;
@@ -140,7 +208,7 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
   std::string err_path = in_path + ".err";
   std::ofstream(in_path, std::ios::binary) << input;
 
-  std::vector<std::string> words = {PINCOMP_BINARY};
+  std::vector<std::string> words = {BinaryFor(process)};
   for (const std::string& arg : args) words.push_back(WithDir(dir, arg));
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -149,8 +217,13 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
   pid_t child = fork();
   if (child == 0) {
     std::string source = inputFile.empty() ? in_path : dir.path() + "/" + inputFile;
+    const std::string& to = process.standardOutputTo;
+    const std::string sink = to.empty()            ? out_path
+                             : to.starts_with('/') ? to
+                                                   : dir.path() + "/" + to;
+    const int mode = process.appendOutput ? O_APPEND : O_TRUNC;
     int in = open(source.c_str(), O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int out = open(sink.c_str(), O_WRONLY | O_CREAT | mode, 0666);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
     dup2(in, 0);
@@ -158,7 +231,7 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
     dup2(err, 2);
     for (int fd : {in, out, err}) close(fd);
     if (!SetUp(process)) _exit(127);
-    if (process.failedRead > 0) {
+    if (Traced(process)) {
       // A sanitizer's leak check cannot run in a traced process.
       const char* options = std::getenv("ASAN_OPTIONS");
       const std::string asan =
@@ -171,17 +244,40 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
     _exit(127);
   }
   int wait_status = 0;
-  if (process.failedRead > 0) {
-    wait_status = TraceReads(child, process.failedRead);
+  if (Traced(process)) {
+    wait_status = Trace(child, process);
   } else {
     waitpid(child, &wait_status, 0);
   }
   RunResult result;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.standardOutput = ReadFileBytes(out_path);
+  result.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
+  result.standardOutput = process.standardOutputTo.empty() ? ReadFileBytes(out_path) : "";
   result.standardError = ReadFileBytes(err_path);
   for (const std::string& path : {in_path, out_path, err_path}) std::remove(path.c_str());
   return result;
+}
+
+std::optional<std::string> OtherUserCannotRun(const Process& process) {
+  if (!RunningAsRoot()) {
+    return "the tests do not run as root, so they cannot run the program as another user";
+  }
+  if (!OtherUserBinary().made()) {
+    return "no copy of the binary could be made in " + fs::temp_directory_path().string();
+  }
+  const std::string binary = OtherUserBinary().path();
+  const std::string temporary = fs::temp_directory_path().string();
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool reaches = BecomeOtherUser(process) && access(binary.c_str(), X_OK) == 0 &&
+                         access(temporary.c_str(), X_OK) == 0;
+    _exit(reaches ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+  return "user " + std::to_string(process.user) + " cannot reach " + temporary +
+         " (set TMPDIR to a directory that every user may enter)";
 }
 
 #ifdef PINCOMP_LSP_BINARY
@@ -194,8 +290,9 @@ bool IsPlainCompile(const Case& c) {
   const Process& process = c.process;
   return c.args == std::vector<std::string>{"-q", "-c", "desc.txt"} && c.files.size() == 1 &&
          c.files[0].name == "desc.txt" && c.links.empty() && process.fileSizeLimit == 0 &&
-         process.addressSpaceLimit == 0 && process.closedStreams.empty() &&
-         process.failedRead == 0 && !process.otherUser && (c.status == 0 || c.status == 3);
+         process.addressSpaceLimit == 0 && process.closedStreams.empty() && !Traced(process) &&
+         !process.otherUser && process.standardOutputTo.empty() && process.environment.empty() &&
+         (c.status == 0 || c.status == 3);
 }
 
 // The language server reports on the description what c reported: each

@@ -21,13 +21,32 @@ struct FileAfter {
   std::optional<std::string> bytes;
 };
 
+/// A signal sent to a traced run when it enters the `count`th of its system
+/// calls numbered `call` (SYS_write, SYS_linkat, ...), before that call runs.
+struct SignalPoint {
+  int signal = 0;  // 0 for none
+  long call = 0;
+  int count = 1;
+};
+
 /// How the binary's process is set up, besides its arguments and input.
 struct Process {
   long fileSizeLimit = 0;               // RLIMIT_FSIZE in bytes; 0 for no limit
   long addressSpaceLimit = 0;           // RLIMIT_AS in bytes; 0 for no limit
   std::vector<int> closedStreams = {};  // standard streams closed when it starts
   int failedRead = 0;      // the nth read of a stream's block fails with EIO; 0 for none
-  bool otherUser = false;  // runs as the user nobody when the tests run as root
+  bool otherUser = false;  // runs as `user` when the tests run as root (see OtherUserCannotRun)
+  uid_t user = 65534;      // the other user (nobody), its group and supplementary groups
+  gid_t group = 65534;
+  std::vector<gid_t> groups = {};
+  // Standard output goes to this file or device (a name in the run's
+  // directory, or an absolute path), appended to when `appendOutput`, as a
+  // shell's > and >> send it; the run's standard output is then empty.
+  std::string standardOutputTo = {};
+  bool appendOutput = false;
+  std::vector<std::string> environment = {};  // NAME=value, set for the run (a locale)
+  SignalPoint signalAt = {};                  // traced: a signal at a system call
+  bool noUnnamedFiles = false;  // traced: the file system makes no file without a name
 };
 
 /// One run of the real binary in a fresh temporary directory. In `args` and
@@ -47,9 +66,10 @@ struct Case {
 };
 
 struct RunResult {
-  int status;
+  int status;  // -1 when a signal ended the run
   std::string standardOutput;
   std::string standardError;
+  int signal = 0;  // the signal that ended the run, if one did
 };
 
 /// A temporary directory, removed with everything in it.
@@ -81,9 +101,21 @@ RunResult RunPincomp(const TempDir& dir, const std::vector<std::string>& args,
 /// device, and returns its process id without waiting for it.
 pid_t StartPincomp(const TempDir& dir, const std::vector<std::string>& args);
 
-/// True when a run can be given a failed read (`Process::failedRead`): the
-/// process is traced, and this system (x86-64, tracing allowed) lets it.
+/// True when a run can be given a failed read (`Process::failedRead`), a
+/// signal at a system call (`signalAt`) or a file system without unnamed
+/// files (`noUnnamedFiles`): the process is traced, and this system
+/// (x86-64, tracing allowed) lets it.
 bool CanFailReads();
+inline bool CanTrace() {
+  return CanFailReads();
+}
+
+/// Why runs as another user (`Process::otherUser`) cannot be made here, or
+/// nullopt when they can: the tests must run as root, and the other user
+/// must reach the temporary directories (the binary that such a run starts
+/// is a copy in a directory of its own there, so that a clone in a private
+/// directory, such as /root, does not keep it out).
+std::optional<std::string> OtherUserCannotRun(const Process& process = {.otherUser = true});
 
 /// True when the tests run as root.
 bool RunningAsRoot();

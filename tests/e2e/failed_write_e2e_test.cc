@@ -1,7 +1,8 @@
 // A write that fails part of the way (a file-size limit, a full file
-// system): the run ends with the write error; the output name keeps the
-// previous parameter file (or none) when a new one could not be written
-// whole, and holds what was written of every other output.
+// system) or a new file that cannot be made (no free inode): the run ends
+// with the error, and the output name keeps the previous file (or none),
+// whichever command wrote it; a failure in a file written directly leaves
+// what was written of a text or a byte list.
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -36,14 +37,6 @@ std::string ByteList(int count) {
   std::string list;
   for (int i = 0; i < count; ++i) list += "0x41 ";
   return list + "\n";
-}
-
-// The dump of `count` bytes 0x41: fifteen items a line, text line ends.
-std::string Dump(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i)
-    text += (i == 0 ? "" : i % 15 == 0 ? "\r\n" : " ") + std::string("0x41");
-  return text + "\r\n";
 }
 
 std::string WriteError(const std::string& name) {
@@ -93,7 +86,19 @@ void RunFailed(const std::vector<FailedRun>& runs, const Process& base = {}) {
   }
 }
 
-TEST(FailedWriteTest, FileSizeLimitKeepsThePreviousParameterFileAndPartialOtherOutputs) {
+// The parameter file that -c makes of the description (with -o when
+// `old`).
+std::string Compiled(bool old = false) {
+  TempDir dir;
+  dir.Write("in.txt", kDescription);
+  std::vector<std::string> args = {"-q", "-c", "in.txt", "out.dot"};
+  if (old) args.insert(args.begin() + 1, "-o");
+  EXPECT_EQ(RunPincomp(dir, args).status, 0);
+  return dir.Read("out.dot").value_or("");
+}
+
+TEST(FailedWriteTest, FileSizeLimitKeepsThePreviousFileOfEveryCommand) {
+  const std::string compiled = Compiled();
   RunFailed({
       {"c: no cut parameter file stays",
        {"-q", "-c", "in.txt", "out.dot"},
@@ -128,16 +133,41 @@ TEST(FailedWriteTest, FileSizeLimitKeepsThePreviousParameterFileAndPartialOtherO
        "out.dot",
        kOlder,
        kLimit + 1000},
-      {"b: the bytes written before the failure replace the previous file",
+      {"b: the previous file stays whole",
        {"-q", "-b", "in.txt", "out.bin"},
        {{"in.txt", ByteList(300)}, {"out.bin", kOlder}},
        "out.bin",
-       std::string(kLimit, 'A')},
-      {"a: the text written before the failure stays",
+       kOlder},
+      {"b -o: the same",
+       {"-q", "-b", "-o", "in.txt", "out.bin"},
+       {{"in.txt", ByteList(300)}, {"out.bin", kOlder}},
+       "out.bin",
+       kOlder},
+      {"a: the previous text stays whole",
+       {"-q", "-a", "in.bin", "out.txt"},
+       {{"in.bin", std::string(300, 'A')}, {"out.txt", kOlder}},
+       "out.txt",
+       kOlder},
+      {"a: no cut text stays",
        {"-q", "-a", "in.bin", "out.txt"},
        {{"in.bin", std::string(300, 'A')}},
        "out.txt",
-       Dump(300).substr(0, kLimit)},
+       std::nullopt},
+      {"a -o: the same",
+       {"-q", "-a", "-o", "in.bin", "out.txt"},
+       {{"in.bin", std::string(300, 'A')}, {"out.txt", kOlder}},
+       "out.txt",
+       kOlder},
+      {"d: the previous text stays whole",
+       {"-q", "-d", "in", "out.txt"},
+       {{"in.dot", compiled}, {"out.txt", kOlder}},
+       "out.txt",
+       kOlder},
+      {"d -o: the same",
+       {"-q", "-d", "-o", "in", "out.txt"},
+       {{"in.dot", compiled}, {"out.txt", kOlder}},
+       "out.txt",
+       kOlder},
   });
 }
 
@@ -151,20 +181,18 @@ TEST(FailedWriteTest, FileSizeLimitOnAWholeWriteKeepsTheNewFile) {
   });
 }
 
-TEST(FailedWriteTest, DecompiledTextKeepsWhatWasWritten) {
-  TempDir dir;
-  dir.Write("in.txt", kDescription);
-  ASSERT_EQ(RunPincomp(dir, {"-q", "-c", "in.txt", "in.dot"}).status, 0);
-  ASSERT_EQ(RunPincomp(dir, {"-q", "-d", "in", "out.txt"}).status, 0);
-  const std::string whole = *dir.Read("out.txt");
-  ASSERT_GT(whole.size(), static_cast<size_t>(kLimit));
-
-  dir.Write("out.txt", kOlder);
-  const RunResult result =
-      RunPincomp(dir, {"-q", "-d", "in", "out.txt"}, {}, {}, {.fileSizeLimit = kLimit});
-  EXPECT_EQ(result.status, 204);
-  EXPECT_EQ(result.standardError, WriteError("out.txt"));
-  EXPECT_EQ(dir.Read("out.txt"), whole.substr(0, kLimit));
+TEST(FailedWriteTest, TextOfAnInputErrorStillReplacesThePreviousFile) {
+  // The partial output of a command that ended with an error of its input
+  // (as opposed to its output) takes the name, as without the limit.
+  RunCases({
+      {.label = "b: the bytes before the error in the list",
+       .args = {"-q", "-b", "in.txt", "out.bin"},
+       .files = {{"in.txt", "0x41 0x42 BAD\n"}, {"out.bin", kOlder}},
+       .status = 3,
+       .standardError = "*** Unknown command (BAD) in line 1\n",
+       .filesAfter = {{"out.bin", "AB"}},
+       .process = {.fileSizeLimit = kLimit}},
+  });
 }
 
 TEST(FailedWriteTest, DevicesAreNeverRemoved) {
@@ -179,13 +207,14 @@ TEST(FailedWriteTest, DevicesAreNeverRemoved) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/out.dot"));
 }
 
-// A file system of two pages, mounted in a run's directory for the test's
-// duration; mounting needs root.
+// A small file system (two pages, or `options`), mounted in a run's
+// directory for the test's duration; mounting needs root.
 class FullFileSystem {
  public:
-  explicit FullFileSystem(const TempDir& dir) : path_(dir.path() + "/full") {
+  explicit FullFileSystem(const TempDir& dir, const char* options = "size=8k")
+      : path_(dir.path() + "/full") {
     dir.Write("full/.keep", "");
-    mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=8k") == 0;
+    mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, options) == 0;
     if (!mounted_) failure_ = std::strerror(errno);
   }
   ~FullFileSystem() {
@@ -202,54 +231,80 @@ class FullFileSystem {
   std::string failure_;
 };
 
-TEST(FailedWriteTest, FullFileSystemKeepsThePreviousParameterFileAndPartialOtherOutputs) {
-  struct Run {
-    const char* label;
-    std::vector<std::string> args;
-    const char* output;
-    std::optional<std::string> before;
-    std::optional<std::string> after;
-  };
-  const std::vector<Run> runs = {
-      {"c", {"-q", "-c", "in.txt", "full/out.dot"}, "full/out.dot", std::nullopt, std::nullopt},
-      {"c over a file", {"-q", "-c", "in.txt", "full/out.dot"}, "full/out.dot", kOlder, kOlder},
-      {"r", {"-q", "-r", "in", "full/copy"}, "full/copy.dot", std::nullopt, std::nullopt},
-      {"r over a file", {"-q", "-r", "in", "full/copy"}, "full/copy.dot", kOlder, kOlder},
-      {"b", {"-q", "-b", "list.txt", "full/out.bin"}, "full/out.bin", std::nullopt, ""},
-      {"b over a file", {"-q", "-b", "list.txt", "full/out.bin"}, "full/out.bin", kOlder, ""},
-      {"a over a file", {"-q", "-a", "in.txt", "full/out.txt"}, "full/out.txt", kOlder, ""},
-      {"d over a file", {"-q", "-d", "in", "full/out.txt"}, "full/out.txt", kOlder, ""},
-  };
-  for (const Run& run : runs) {
+// One command over a previous file on a full file system, with and without
+// -o: the output it names and the file that the input is.
+struct FullRun {
+  const char* label;
+  std::vector<std::string> args;
+  const char* output;
+};
+
+const std::vector<FullRun> kFullRuns = {
+    {"c", {"-q", "-c", "in.txt", "full/out.dot"}, "full/out.dot"},
+    {"c -o", {"-q", "-c", "-o", "in.txt", "full/out.dot"}, "full/out.dot"},
+    {"r", {"-q", "-r", "in", "full/copy"}, "full/copy.dot"},
+    {"r -o", {"-q", "-r", "-o", "in", "full/copy"}, "full/copy.dot"},
+    {"b", {"-q", "-b", "list.txt", "full/out.bin"}, "full/out.bin"},
+    {"b -o", {"-q", "-b", "-o", "list.txt", "full/out.bin"}, "full/out.bin"},
+    {"a", {"-q", "-a", "in.txt", "full/out.txt"}, "full/out.txt"},
+    {"a -o", {"-q", "-a", "-o", "in.txt", "full/out.txt"}, "full/out.txt"},
+    {"d", {"-q", "-d", "in", "full/out.txt"}, "full/out.txt"},
+    {"d -o", {"-q", "-d", "-o", "in", "full/out.txt"}, "full/out.txt"},
+};
+
+// Runs each of `kFullRuns` over a previous file on a file system mounted
+// with `options` and filled by `fill` (names in full/), and checks that it
+// ends with `status` and `message` (filled with the output's name) and
+// leaves the file system as it was.
+void RunOnFullFileSystem(const char* options, const std::vector<std::string>& fill, int status,
+                         const std::string& message) {
+  for (const FullRun& run : kFullRuns) {
     SCOPED_TRACE(run.label);
     TempDir dir;
     dir.Write("in.txt", kDescription);
-    dir.Write("list.txt", ByteList(10));
+    dir.Write("list.txt", ByteList(3000));
     ASSERT_EQ(RunPincomp(dir, {"-q", "-c", "in.txt", "in.dot"}).status, 0);
-    FullFileSystem full(dir);
+    FullFileSystem full(dir, options);
     if (!full.mounted()) {
       GTEST_SKIP() << "no small tmpfs can be mounted here (" << full.failure()
-                   << "; it needs root): the run on a full file system is not tested";
+                   << "; it needs root): runs on a full file system are not tested";
     }
-    // Both pages of the file system are taken.
-    std::vector<std::string> names = {"taken"};
-    dir.Write("full/taken", "x");
-    if (run.before) {
-      dir.Write(run.output, *run.before);
-      names.push_back(std::filesystem::path(run.output).filename().string());
-    } else {
-      dir.Write("full/taken2", "x");
-      names.push_back("taken2");
-      if (run.after) names.push_back(std::filesystem::path(run.output).filename().string());
-    }
-    std::sort(names.begin(), names.end());
+    dir.Write(run.output, kOlder);
+    for (const std::string& name : fill) dir.Write("full/" + name, "x");
+    const std::vector<std::string> before = ListDir(dir, "full");
     const RunResult result = RunPincomp(dir, run.args);
-    EXPECT_EQ(result.status, 204);
-    EXPECT_EQ(result.standardError, WriteError(run.output));
-    EXPECT_EQ(dir.Read(run.output), run.after);
-    EXPECT_EQ(dir.Read("full/taken"), "x");
-    EXPECT_EQ(ListDir(dir, "full"), names);
+    EXPECT_EQ(result.status, status);
+    EXPECT_EQ(result.standardError, "*** " + message + " `" + run.output + "'\n");
+    EXPECT_EQ(dir.Read(run.output), kOlder);
+    EXPECT_EQ(ListDir(dir, "full"), before);
   }
+}
+
+TEST(FailedWriteTest, FullFileSystemKeepsThePreviousFileOfEveryCommand) {
+  // Both pages of the file system are taken, the previous file's among them.
+  RunOnFullFileSystem("size=8k", {"taken"}, 204, "Cannot write to output file");
+}
+
+TEST(FailedWriteTest, FullInodeTableRefusesTheOutputAndKeepsThePreviousFile) {
+  // The root directory, the previous file and one more take every inode;
+  // there is room for the data.
+  RunOnFullFileSystem("size=1m,nr_inodes=3", {"taken"}, 1, "Cannot open output file");
+}
+
+TEST(FailedWriteTest, FullFileSystemLeavesNoNewFile) {
+  TempDir dir;
+  dir.Write("in.txt", kDescription);
+  FullFileSystem full(dir);
+  if (!full.mounted()) {
+    GTEST_SKIP() << "no small tmpfs can be mounted here (" << full.failure()
+                 << "; it needs root): runs on a full file system are not tested";
+  }
+  dir.Write("full/taken", "x");
+  dir.Write("full/taken2", "x");
+  const RunResult result = RunPincomp(dir, {"-q", "-c", "in.txt", "full/out.dot"});
+  EXPECT_EQ(result.status, 204);
+  EXPECT_EQ(result.standardError, WriteError("full/out.dot"));
+  EXPECT_EQ(ListDir(dir, "full"), (std::vector<std::string>{"taken", "taken2"}));
 }
 
 }  // namespace

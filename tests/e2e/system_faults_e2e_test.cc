@@ -294,5 +294,38 @@ TEST(SystemFaultsTest, DeviceNamesInPathsAreFiles) {
   });
 }
 
+TEST(SystemFaultsTest, ListingsToAFullDeviceAreWriteErrors) {
+  // /dev/full refuses every write, as a full disk does.
+  const Process full = {.standardOutputTo = "/dev/full"};
+  const std::string cannot = "*** Cannot write to output file `-'\n";
+  const std::string file = CompiledFile();
+  RunCases({
+      {.label = "--inspect",
+       .args = {"--inspect", "in.dot"},
+       .files = {{"in.dot", file}},
+       .status = 204,
+       .standardError = cannot,
+       .process = full},
+      {.label = "--inspect --json",
+       .args = {"--inspect", "in.dot", "--json"},
+       .files = {{"in.dot", file}},
+       .status = 204,
+       .standardError = cannot,
+       .process = full},
+      {.label = "--diff, as trouble",
+       .args = {"--diff", "in.dot", "in.dot"},
+       .files = {{"in.dot", file}},
+       .status = 2,
+       .standardError = cannot,
+       .process = full},
+      {.label = "a to standard output",
+       .args = {"-q", "-a", "in.dot", "-"},
+       .files = {{"in.dot", file}},
+       .status = 204,
+       .standardError = cannot,
+       .process = full},
+  });
+}
+
 }  // namespace
 }  // namespace pincomp::e2e

@@ -102,14 +102,38 @@ TEST(FramingTest, ABadHeaderOrAWrongLengthLosesOnlyItsOwnMessage) {
       {"a length too large swallows the next message, which is read again",
        "Content-Length: 30\r\n\r\n{\"a\":1}" + next + next,
        {"{\"a\":1}" + next.substr(0, 23), "{\"next\":1}", "{\"next\":1}"}},
+      {"a length beyond the largest number",
+       "Content-Length: 99999999999999999999\r\n\r\n{}" + next,
+       {"<bad header>", "{\"next\":1}"}},
       {"junk without a blank line",
        std::string(5000, 'j') + next,
+       {"<bad header>", "{\"next\":1}"}},
+      {"junk without a blank line, longer than any header block",
+       std::string(10000, 'j') + next,
        {"<bad header>", "{\"next\":1}"}},
   };
   for (const auto& c : cases) {
     for (size_t piece : {size_t{1}, size_t{65536}}) {
       SCOPED_TRACE(std::string(c.label) + ", pieces of " + std::to_string(piece));
       EXPECT_EQ(Read(c.bytes, piece), c.got);
+    }
+  }
+}
+
+TEST(FramingTest, ALengthTooLargeByAnyAmountLosesNoFollowingMessage) {
+  // The body swallows the first bytes of the next message, from a part of
+  // its header's name to more than the whole header; that message is read
+  // again from its header.
+  const std::string next = Frame("{\"next\":1}");
+  for (size_t excess = 1; excess <= 24; ++excess) {
+    const std::string bytes =
+        "Content-Length: " + std::to_string(7 + excess) + "\r\n\r\n{\"a\":1}" + next + next;
+    const std::vector<std::string> got = {"{\"a\":1}" + next.substr(0, excess), "{\"next\":1}",
+                                          "{\"next\":1}"};
+    for (size_t piece : {size_t{1}, size_t{65536}}) {
+      SCOPED_TRACE("too large by " + std::to_string(excess) + ", pieces of " +
+                   std::to_string(piece));
+      EXPECT_EQ(Read(bytes, piece), got);
     }
   }
 }

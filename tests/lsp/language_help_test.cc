@@ -79,6 +79,23 @@ TEST(LanguageHelpTest, HoversTellWhatTheTablesAndTheCompiledFileSay) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(HoverText(kHorizontal, c.line, c.byte), c.shown);
   }
+  // A 0 before a digit makes an octal number, in which 8 and 9 are no
+  // digits: 08 and 09 are no number at all.
+  struct {
+    const char* text;
+    std::string shown;
+  } numbers[] = {
+      {"INIT1=07\n", "A number: the byte 7 (0x07)."},
+      {"INIT1=010\n", "A number: the byte 8 (0x08)."},
+      {"INIT1=08\n", "<none>"},
+      {"INIT1=09\n", "<none>"},
+      {"INIT1=0377\n", "A number: the byte 255 (0xFF)."},
+      {"INIT1=0400\n", "<none>"},
+  };
+  for (const auto& c : numbers) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(HoverText(c.text, 0, 7), c.shown);
+  }
 }
 
 TEST(LanguageHelpTest, ADeclarationsHoverGivesItsMeaningFieldsAndRequirement) {

@@ -35,6 +35,31 @@ TEST(PositionsTest, ColumnsCountUtf16UnitsAndEveryOtherByteAsOne) {
   }
 }
 
+TEST(PositionsTest, AValidSequenceIsOneToFourBytesAndAnyOtherIsNone) {
+  struct {
+    std::string bytes;
+    size_t length;
+  } cases[] = {
+      {"a=", 1},
+      {"\xC3\xA9t", 2},
+      {"\xE2\x82\xAC", 3},
+      {"\xF0\x9F\x96\xA8!", 4},
+      {"\xF4\x8F\xBF\xBF", 4},  // U+10FFFF, the last
+      {"", 0},
+      {"\xE9t", 0},             // a Latin-1 byte
+      {"\x82", 0},              // a continuation byte alone
+      {"\xE2\x82", 0},          // cut short by the end
+      {"\xE2\x82x", 0},         // cut short by another byte
+      {"\xC0\xAF", 0},          // overlong
+      {"\xED\xA0\x80", 0},      // a surrogate
+      {"\xF4\x90\x80\x80", 0},  // beyond U+10FFFF
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_EQ(Utf8Length(c.bytes), c.length);
+  }
+}
+
 TEST(PositionsTest, LinesSplitAtLineFeedsWithoutTheirCarriageReturn) {
   const TextLines lines("A=1\r\nB=2\n\nC");
   ASSERT_EQ(lines.Count(), 4u);

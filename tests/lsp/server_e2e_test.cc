@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,20 @@ std::vector<Json> WithoutErrorTexts(std::vector<Json> messages) {
   return messages;
 }
 
+// `body` framed with a Content-Length `excess` bytes larger than it.
+std::string Body(const std::string& body, size_t excess = 0) {
+  return "Content-Length: " + std::to_string(body.size() + excess) + "\r\n\r\n" + body;
+}
+
+// `depth` times `open`, a 0, then `depth` times `close`.
+std::string Nested(const std::string& open, const std::string& close, size_t depth) {
+  std::string text;
+  for (size_t i = 0; i < depth; ++i) text += open;
+  text += "0";
+  for (size_t i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
 Json At(int line, int character) {
   return {{"textDocument", {{"uri", kUri}}},
           {"position", {{"line", line}, {"character", character}}}};
@@ -140,13 +155,14 @@ TEST(ServerTest, ASessionReportsAnErrorAsYouTypeItsMendAndAnswersQuestions) {
       {"hoverProvider", true},
       {"completionProvider", {{"triggerCharacters", Json::array({"=", " "})}}},
       {"documentSymbolProvider", true},
-      {"definitionProvider", true}};
+      {"definitionProvider", true},
+      {"codeActionProvider", {{"codeActionKinds", Json::array({"quickfix"})}}}};
   ASSERT_EQ(session.messages.size(), 11u) << session.output;
   EXPECT_EQ(session.messages[0],
             Result(1, {{"capabilities", capabilities},
                        {"serverInfo", {{"name", "pincomp-lsp"}, {"version", "1.2d"}}}}));
   EXPECT_EQ(session.messages[1],
-            Published(Json::array({Diagnostic(0, 0, 14, "Invalid number in line 1")})));
+            Published(Json::array({Diagnostic(0, 8, 14, "Invalid number in line 1")})));
   EXPECT_EQ(session.messages[2], Published(Json::array()));
   // An edit of a range: two lines put before the first.
   EXPECT_EQ(session.messages[3],
@@ -169,6 +185,10 @@ TEST(ServerTest, ASessionReportsAnErrorAsYouTypeItsMendAndAnswersQuestions) {
   EXPECT_EQ(symbols[0]["name"], "FOO");
   EXPECT_EQ(symbols[1]["name"], "COLUMNS");
   EXPECT_EQ(symbols[1]["selectionRange"], Range(1, 0, 7));
+  // A symbol's range is its whole line, from the first column, blanks
+  // before the name included.
+  EXPECT_EQ(symbols[0]["range"], Range(0, 0, 7));
+  EXPECT_EQ(symbols[1]["range"], Range(1, 0, 14));
   EXPECT_EQ(session.messages[8], Result(6, {{"uri", kUri}, {"range", Range(1, 0, 7)}}));
   EXPECT_EQ(session.messages[9], Result(7, nullptr));  // a comment line
   EXPECT_EQ(session.messages[10], Result(8, nullptr));
@@ -221,6 +241,60 @@ TEST(ServerTest, MalformedMessagesGetTheProtocolsErrorAndTheServerGoesOn) {
        {Published(Json::array({Diagnostic(0, 0, 1, "Unknown declaration `A' in line 1")})),
         Error(5, -32602)}},
       {"initialize twice", Framed(Request(5, "initialize", 7)), {Result(5, nullptr)}},
+      // Nesting that the parser takes but that copying the value would
+      // overflow the stack with: refused before it is parsed.
+      {"an id nested 3,000 deep",
+       Body("{\"jsonrpc\":\"2.0\",\"id\":" + Nested("[", "]", 3000) + ",\"method\":\"shutdown\"}"),
+       {Error(nullptr, -32700)}},
+      {"params nested 60,000 deep",
+       Body("{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"textDocument/hover\",\"params\":" +
+            Nested("{\"a\":", "}", 60000) + "}"),
+       {Error(nullptr, -32700)}},
+      {"params nested as deep as any message may",
+       Body("{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"textDocument/hover\",\"params\":" +
+            Nested("[", "]", 63) + "}"),
+       {Error(5, -32602)}},
+      {"brackets inside a text count for nothing",
+       Body("{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"textDocument/hover\",\"params\":"
+            "{\"x\":\"" +
+            std::string(100, '[') + "\\\"\"}}"),
+       {Error(5, -32602)}},
+      {"one JSON value, then a NUL byte and junk",
+       Body("{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"shutdown\"}" + std::string(1, '\0') +
+            "junk"),
+       {Error(nullptr, -32700)}},
+      // The body swallows the first bytes of the next message's header.
+      {"a length one too large", Body("{\"jsonrpc\":\"2.0\"}", 1), {Error(nullptr, -32700)}},
+      {"a length five too large", Body("{\"jsonrpc\":\"2.0\"}", 5), {Error(nullptr, -32700)}},
+      {"a length fourteen too large", Body("{\"jsonrpc\":\"2.0\"}", 14), {Error(nullptr, -32700)}},
+      {"a length fifteen too large", Body("{\"jsonrpc\":\"2.0\"}", 15), {Error(nullptr, -32700)}},
+      // A change whose positions are no whole numbers is refused, and the
+      // text stays as it was (so nothing is published for it).
+      {"didChange at a line of 1e300",
+       Framed(Open("A=1\n")) + Framed(Change({{{"range",
+                                                {{"start", {{"line", 1e300}, {"character", 0}}},
+                                                 {"end", {{"line", 0}, {"character", 0}}}}},
+                                               {"text", "x"}}})),
+       {Published(Json::array({Diagnostic(0, 0, 1, "Unknown declaration `A' in line 1")}))}},
+      {"didChange at a character of -1.5",
+       Framed(Open("A=1\n")) + Framed(Change({{{"range",
+                                                {{"start", {{"line", 0}, {"character", 0}}},
+                                                 {"end", {{"line", 0}, {"character", -1.5}}}}},
+                                               {"text", "x"}}})),
+       {Published(Json::array({Diagnostic(0, 0, 1, "Unknown declaration `A' in line 1")}))}},
+      {"didChange at a line of 2^64, written as a float",
+       Framed(Open("A=1\n")) +
+           Framed(Change({{{"range",
+                            {{"start", {{"line", 18446744073709551616.0}, {"character", 0}}},
+                             {"end", {{"line", 0}, {"character", 2.0}}}}},
+                           {"text", "x"}}})),
+       {Published(Json::array({Diagnostic(0, 0, 1, "Unknown declaration `A' in line 1")}))}},
+      {"didChange at a negative line",
+       Framed(Open("A=1\n")) + Framed(Change({{{"range",
+                                                {{"start", {{"line", -1}, {"character", 0}}},
+                                                 {"end", {{"line", 0}, {"character", 0}}}}},
+                                               {"text", "x"}}})),
+       {Published(Json::array({Diagnostic(0, 0, 1, "Unknown declaration `A' in line 1")}))}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -330,8 +404,8 @@ TEST(ServerTest, DiagnosticsMarkTheWordTheMessageNames) {
        "1:10-0:15 "},
       {"an unknown command in a continuation line", "INIT1=ESC \\\n  '@ \\\n\tbogus\n", "3:1-2:6 "},
       {"a keyword, found among the values", "FF_METHOD=ff_method\n", "1:10-0:19 "},
-      {"a message that quotes no word marks the line", "  COLUMNS=eighty  \n", "1:2-0:18 "},
-      {"a message that names no line marks the first", "\nINIT1=L+0\nEXIT=L+0\n", "1:0-0:0 "},
+      {"a value marks its word", "  COLUMNS=eighty  \n", "1:10-0:16 "},
+      {"a message that names no line marks its item", "\nINIT1=L+0\nEXIT=L+0\n", "3:5-2:8 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -352,6 +426,12 @@ TEST(ServerTest, MissingAndForbiddenDeclarationsAreDiagnosticsOfTheirOwn) {
             "*** Forbidden declaration: BLANK_WIDTH\n"
             "*** Some declarations are missing or not allowed\n");
   EXPECT_EQ(places, "2:0-1:11 1:0-0:7 ");
+  // The message that names no line points at the declarations it arose
+  // from.
+  EXPECT_EQ(DiagnosticsFor(page)[1]["relatedInformation"],
+            Json::array({{{"location", {{"uri", kUri}, {"range", Range(1, 0, 11)}}},
+                          {"message", "Forbidden declaration: BLANK_WIDTH"}}}));
+  EXPECT_FALSE(DiagnosticsFor(page)[0].contains("relatedInformation"));
 }
 
 TEST(ServerTest, EveryExampleGetsWhatCommandCSays) {
@@ -371,6 +451,92 @@ TEST(ServerTest, EveryExampleGetsWhatCommandCSays) {
       EXPECT_EQ(Printed(DiagnosticsFor(text)), CompileMessages(text));
     }
   }
+}
+
+// `text` with the edits of `action` for kUri made, in ASCII columns.
+std::string WithEdits(const std::string& text, const Json& action) {
+  std::vector<std::string> lines;
+  for (size_t at = 0;;) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string::npos ? end : end - at + 1));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  auto offset = [&](const Json& position) {
+    size_t at = 0;
+    for (int i = 0; i < position["line"].get<int>(); ++i)
+      at += lines[static_cast<size_t>(i)].size();
+    return at + position["character"].get<size_t>();
+  };
+  std::string mended = text;
+  const Json& edits = action["edit"]["changes"][kUri];
+  // From the last to the first, so that each place still holds.
+  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+    const size_t begin = offset((*edit)["range"]["start"]);
+    mended.replace(begin, offset((*edit)["range"]["end"]) - begin,
+                   (*edit)["newText"].get<std::string>());
+  }
+  return mended;
+}
+
+TEST(ServerTest, QuickFixesMendTheErrorsAtTheCursorAsCommandCThenSays) {
+  std::string page = ReadExample("page.txt");
+  const size_t env = page.find("\nENV_NAME=");
+  page.erase(env + 1, page.find('\n', env + 1) - env);
+  const long typeLine = std::count(page.begin(), page.begin() + page.find("\nTYPE="), '\n') + 1;
+  struct {
+    const char* label;
+    std::string text;
+    Json params;                       // of the request, but the text document
+    std::vector<std::string> actions;  // title -> what c says of the mended text
+  } cases[] = {
+      {"a missing declaration, at its TYPE",
+       page,
+       {{"range", Range(static_cast<int>(typeLine), 0, 0)},
+        {"context", {{"diagnostics", Json::array()}}}},
+       {"Add ENV_NAME=TODO -> "}},
+      {"elsewhere in the same text", page, {{"range", Range(0, 0, 0)}}, {}},
+      {"a client that asks for other kinds",
+       page,
+       {{"range", Range(static_cast<int>(typeLine), 0, 0)}, {"context", {{"only", {"refactor"}}}}},
+       {}},
+      {"an unknown word of a code sequence",
+       ReadExample("dot9.txt") + "POS_Y=ESC '@ ESK\n",
+       {{"range", Range(95, 0, 40)}},
+       {"Replace ESK with ESC -> "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Json params = c.params;
+    params["textDocument"] = {{"uri", kUri}};
+    const Session session =
+        RunServer(OpeningSession(c.text, {Request(2, "textDocument/codeAction", params)}));
+    ASSERT_EQ(session.status, 0) << session.output;
+    const Json& reply = session.messages.end()[-2];
+    ASSERT_TRUE(reply.contains("result")) << session.output;
+    std::vector<std::string> got;
+    for (const Json& action : reply["result"]) {
+      EXPECT_EQ(action["kind"], "quickfix");
+      // The action names the diagnostic it mends, as it was published.
+      ASSERT_EQ(action["diagnostics"].size(), 1u);
+      const Json published = LastDiagnostics(session);
+      EXPECT_NE(std::find(published.begin(), published.end(), action["diagnostics"][0]),
+                published.end());
+      got.push_back(action["title"].get<std::string>() + " -> " +
+                    CompileMessages(WithEdits(c.text, action)));
+    }
+    EXPECT_EQ(got, c.actions);
+  }
+  // The columns of an edit are UTF-16 units, as the diagnostic's.
+  const Session wide = RunServer(
+      OpeningSession("INIT1=\"\xE2\x82\xAC\U0001F5A8\" esk\n",
+                     {Request(2, "textDocument/codeAction",
+                              {{"textDocument", {{"uri", kUri}}}, {"range", Range(0, 0, 0)}})}));
+  const Json& actions = wide.messages.end()[-2]["result"];
+  ASSERT_FALSE(actions.empty()) << wide.output;
+  EXPECT_EQ(actions[0]["title"], "Replace esk with ESC");
+  EXPECT_EQ(actions[0]["edit"]["changes"][kUri][0]["range"], Range(0, 12, 15));
+  EXPECT_EQ(actions[0]["diagnostics"][0]["range"], Range(0, 12, 15));
 }
 
 }  // namespace

@@ -13,6 +13,11 @@ command -v objdump >/dev/null || { echo "objdump is not installed: the check is 
 # name pattern (after demangling)         why it may stay
 allowed='^DW\.ref\.'  # the compiler's references from exception tables to the
                       # personality routine and the caught types, set by the loader
+allowed+='|^pincomp::\(anonymous namespace\)::signalRemoval$'
+                      # the one way from a signal handler, which gets no argument
+                      # of the program's, to the new output file that it removes
+                      # (src/program/signal_removal.cc): set and cleared by the
+                      # object that owns that file, only read by the handler
 
 failed=0
 for library in "$@"; do
