@@ -4,9 +4,27 @@
 # (g++ when clang++ is missing); then the library's tests on several threads
 # once more under ThreadSanitizer. Warnings are errors in every build, and
 # every source must be formatted as .clang-format says.
+#
+#   ./test.sh [-j JOBS]
+#
+# JOBS (or the environment variable PINCOMP_JOBS) is how many compilers,
+# tests and fuzzing processes run at once; by default as many as the
+# machine has cores. PINCOMP_FUZZ_SECONDS is each fuzz target's time
+# (25 s by default).
 set -euo pipefail
 cd "$(dirname "$0")"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${PINCOMP_JOBS:-$(nproc 2>/dev/null || echo 2)}
+while getopts "j:" option; do
+  case $option in
+    j) jobs=$OPTARG ;;
+    *) sed -n '2,/^set -euo/p' "$0" | sed -e '/^set -euo/d' -e 's/^# \{0,1\}//' >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "the job count must be a number of 1 or more: $jobs" >&2
+  exit 2
+fi
 
 # The JSON library of --inspect --json and of pincomp-lsp (Debian's
 # nlohmann-json3-dev, headers only), installed here when it is missing and
@@ -95,7 +113,7 @@ fi
 # Every fuzz target for a bounded time (all together well under ten minutes);
 # any finding fails the run. fuzz/run.sh needs clang++ and its libFuzzer.
 if command -v clang++ >/dev/null; then
-  fuzz/run.sh all "${PINCOMP_FUZZ_SECONDS:-25}"
+  fuzz/run.sh -j "$jobs" all "${PINCOMP_FUZZ_SECONDS:-25}"
 else
   echo "clang++ not found: the fuzz targets were not run" >&2
 fi

@@ -7,7 +7,9 @@
 # TARGET is a target's name (description, byte_list, dot_file, command_line,
 # test_command, ...; `fuzz/run.sh -l` lists them) or `all`. SECONDS is the
 # time for each target. With -j, each target runs JOBS fuzzing processes at
-# once and goes on after a finding, so that a long run collects every one.
+# once and goes on after a finding, so that a long run collects every one;
+# the targets are built with JOBS compilers at once (without -j, with as
+# many as the machine has cores).
 # With -m, inputs grow up to BYTES (libFuzzer's own limit otherwise, a few
 # kilobytes): a parameter file with a full pool needs 65755.
 #
@@ -26,6 +28,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 jobs=1
+build_jobs=$(nproc 2>/dev/null || echo 2)
 max_len=
 coverage=false
 
@@ -48,7 +51,7 @@ known_targets() {
 
 while getopts "j:m:B:clh" option; do
   case $option in
-    j) jobs=$OPTARG ;;
+    j) jobs=$OPTARG build_jobs=$OPTARG ;;
     m) max_len=$OPTARG ;;
     B) build=$(realpath -m "$OPTARG") ;;
     c) coverage=true ;;
@@ -82,7 +85,7 @@ if $coverage; then
     -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" >/dev/null
   cover_list=()
   for name in "${targets[@]}"; do cover_list+=("fuzz_$name"); done
-  cmake --build "$cover" -j 8 --target "${cover_list[@]}"
+  cmake --build "$cover" -j "$build_jobs" --target "${cover_list[@]}"
   rm -rf "$cover/profiles"
   mkdir -p "$cover/profiles"
   objects=()
@@ -103,7 +106,7 @@ fi
 configure
 build_list=(pincomp)
 for name in "${targets[@]}"; do build_list+=("fuzz_$name"); done
-cmake --build "$build" -j 8 --target "${build_list[@]}"
+cmake --build "$build" -j "$build_jobs" --target "${build_list[@]}"
 
 # Seeds: the checked-in inputs of each target; for the parameter-file
 # readers every example and every description seed compiled in both formats,

@@ -415,10 +415,22 @@ std::string ControlCharacterNames(std::vector<std::string>*) {
   return out.str();
 }
 
-std::string DriverValues(std::vector<std::string>*) {
+std::string DriverValues(std::vector<std::string>* problems) {
   std::ostringstream out;
-  out << "| Name | Number | Implicit parameter of |\n|---|---|---|\n";
+  out << "| Name | Number | What it holds while a sequence runs | Implicit parameter of |\n"
+      << "|---|---|---|---|\n";
+  for (const DriverValueMeaning* row = DriverValueMeanings; row->name != nullptr; ++row) {
+    int16_t number = 0;
+    if (!LookupName(row->name, OperandNames, &number)) {
+      problems->push_back(std::string("meaning text for unknown driver value ") + row->name);
+    }
+  }
   for (const NameTableRow* operand = OperandNames; operand->name != nullptr; ++operand) {
+    const char* meaning = DriverValueMeaningOf(operand->name);
+    if (meaning == nullptr) {
+      problems->push_back(std::string("no meaning text for driver value ") + operand->name);
+      meaning = "";
+    }
     std::vector<std::string> users;
     for (const DeclEntry* head : Declarations()) {
       if (head->kind != DeclKind::CODE) continue;
@@ -427,7 +439,8 @@ std::string DriverValues(std::vector<std::string>*) {
     }
     std::string list;
     for (size_t i = 0; i < users.size(); ++i) list += (i > 0 ? ", " : "") + users[i];
-    out << "| " << Code(operand->name) << " | " << operand->value << " | " << list << " |\n";
+    out << "| " << Code(operand->name) << " | " << operand->value << " | " << meaning << " | "
+        << list << " |\n";
   }
   return out.str();
 }

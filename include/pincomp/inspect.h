@@ -120,20 +120,26 @@ struct Difference {
 struct Comparison {
   int versionA = 0;
   int versionB = 0;
-  /// The fields that differ in value, in the order of the declaration
-  /// table's fields in the current layout. Code sequences and texts are
-  /// compared by their content, wherever in the pool they lie.
+  /// The fields whose values a driver reads differently from the two
+  /// files, in the order of the declaration table's fields in the current
+  /// layout: a value, the TYPE, or a field that a conversion between the
+  /// layouts sets or drops (the VMU of a file of the old version is 0).
+  /// Code sequences and texts are compared by their content, wherever in
+  /// the pool they lie. The files hold the same values exactly when this
+  /// is empty.
   std::vector<Difference> differences;
-  /// Between files of the two versions, the differences that only the
-  /// layout makes: a field that the old layout has no place for, or a text
-  /// that one side has no entry for and the other holds empty.
+  /// The fields of the same value held in another form: a field that
+  /// refers to no entry in one file (a field that the old layout has no
+  /// place for, converted) and to an empty one in the other. A driver
+  /// reads both as the empty value, and command d writes both alike.
   std::vector<Difference> layoutOnly;
   /// Between files of the current version, the fields of the same value
   /// whose entries lie in another order among the others in the pool (a
   /// text that one file's compiler put at the end of its pool, the other's
   /// among the rest), with the offsets of their entries: what is left once
   /// the longest run of entries that keep their order is taken out. An
-  /// entry that only moves because one before it grew is no difference.
+  /// entry that only moves because one before it grew is not listed; none
+  /// of these is a difference of value.
   std::vector<Difference> moved;
   /// Command d's error for the first file that it refuses; success
   /// otherwise.

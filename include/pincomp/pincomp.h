@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pincomp/codes.h"
+#include "pincomp/version.h"
 
 namespace pincomp {
 

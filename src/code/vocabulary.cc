@@ -49,11 +49,21 @@ static_assert([] {
 constexpr NameHash<CODE_WORD_ROWS> CodeWordHash(CODE_WORDS);
 constexpr NameHash<std::size(OperandNames)> OperandNameHash(OperandNames);
 
+// The checks made when the program is built look rows up by their index,
+// not by a pointer: a pointer into a table compared with null is no
+// constant expression where the compiler checks every pointer for null
+// (g++ with -fsanitize=undefined).
+
+// The operands that the instruction `opcode` takes, or -1 for no opcode.
+constexpr int OperandBytesOf(Opcode opcode) {
+  const int row = instruction_set_detail::ROW_OF_BYTE[ByteOf(opcode)];
+  return row < 0 ? -1 : static_cast<int>(InstructionSet[row].operandBytes);
+}
+
 // The operators and the output keywords are instructions without operands,
 // so that the compilers emit them without a further check.
 constexpr bool TakesNoOperands(Opcode opcode) {
-  const InstructionInfo* info = FindInstruction(ByteOf(opcode));
-  return info != nullptr && info->operandBytes == 0;
+  return OperandBytesOf(opcode) == 0;
 }
 static_assert([] {
   for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
@@ -73,9 +83,11 @@ namespace {
 // every decompiled expression is found here.
 constexpr std::array<const OperatorRow*, 256> OPERATOR_OF_OPCODE = [] {
   std::array<const OperatorRow*, 256> rows{};
-  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
-    const unsigned char byte = ByteOf(row->opcode);
-    if (rows[byte] == nullptr) rows[byte] = row;
+  std::array<bool, 256> found{};
+  for (size_t row = 0; Operators[row].text != nullptr; ++row) {
+    const unsigned char byte = ByteOf(Operators[row].opcode);
+    if (!found[byte]) rows[byte] = &Operators[row];
+    found[byte] = true;
   }
   return rows;
 }();
@@ -93,13 +105,28 @@ const char* OperatorText(Opcode opcode) {
 
 namespace {
 
-// The first row of `Operators` whose text begins with each character and
-// whose use is (`prefix`) or is not (!`prefix`) PREFIX, or null.
-constexpr std::array<const OperatorRow*, 256> FirstOperatorRows(bool prefix) {
+// The index of the first row of `Operators` whose text begins with each
+// character and whose use is (`prefix`) or is not (!`prefix`) PREFIX, or -1.
+constexpr std::array<int, 256> FirstOperatorIndexes(bool prefix) {
+  std::array<int, 256> rows{};
+  rows.fill(-1);
+  for (size_t row = 0; Operators[row].text != nullptr; ++row) {
+    const unsigned char first = static_cast<unsigned char>(Operators[row].text[0]);
+    if ((Operators[row].use == OperatorUse::PREFIX) == prefix && rows[first] < 0) {
+      rows[first] = static_cast<int>(row);
+    }
+  }
+  return rows;
+}
+
+// The rows that `FirstOperatorIndexes` gives, those whose text is longer
+// than one character left out when `single`.
+constexpr std::array<const OperatorRow*, 256> FirstOperatorRows(bool prefix, bool single = false) {
+  const std::array<int, 256> indexes = FirstOperatorIndexes(prefix);
   std::array<const OperatorRow*, 256> rows{};
-  for (const OperatorRow* row = Operators; row->text != nullptr; ++row) {
-    unsigned char first = static_cast<unsigned char>(row->text[0]);
-    if ((row->use == OperatorUse::PREFIX) == prefix && rows[first] == nullptr) rows[first] = row;
+  for (size_t byte = 0; byte < rows.size(); ++byte) {
+    const int row = indexes[byte];
+    if (row >= 0 && (!single || Operators[row].text[1] == '\0')) rows[byte] = &Operators[row];
   }
   return rows;
 }
@@ -114,13 +141,7 @@ constexpr std::array<const OperatorRow*, 256> FIRST_GROUP_ROWS = FirstOperatorRo
 
 constexpr std::array<const OperatorRow*, 256> PrefixOperatorOf = FirstOperatorRows(true);
 
-constexpr std::array<const OperatorRow*, 256> ShortGroupOperatorOf = [] {
-  std::array<const OperatorRow*, 256> rows = FIRST_GROUP_ROWS;
-  for (const OperatorRow*& row : rows) {
-    if (row != nullptr && row->text[1] != '\0') row = nullptr;
-  }
-  return rows;
-}();
+constexpr std::array<const OperatorRow*, 256> ShortGroupOperatorOf = FirstOperatorRows(false, true);
 
 const OperatorRow* MatchGroupOperator(const char* text, size_t* length) {
   const OperatorRow* row = FIRST_GROUP_ROWS[static_cast<unsigned char>(text[0])];
@@ -141,8 +162,7 @@ const OperatorRow* MatchGroupOperator(const char* text, size_t* length) {
 // without a further check.
 static_assert(std::all_of(std::begin(PushWidths), std::end(PushWidths), [](const PushWidth& width) {
   for (Opcode push : {width.decimal, width.hex}) {
-    const InstructionInfo* info = FindInstruction(ByteOf(push));
-    if (info == nullptr || info->operandBytes != width.bytes) return false;
+    if (OperandBytesOf(push) != static_cast<int>(width.bytes)) return false;
   }
   return true;
 }));

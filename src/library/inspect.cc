@@ -738,15 +738,21 @@ DiffSide DiffSideOf(const Side& side, const InspectField& field) {
   return result;
 }
 
-// The fields of `inspection` that refer to an entry whose value `other`
-// has as well, in the order of their entries in the pool.
+// True when `field` of one file and `other`, the field of the same name in
+// the other file, both refer to an entry, of the same value, and at least
+// one of the files reads it. The test is the same from either side, so both
+// files' orders hold the same fields.
+bool InBothPools(const InspectField& field, const InspectField* other) {
+  return other != nullptr && field.refers && other->refers && field.poolLength != 0 &&
+         other->poolLength != 0 && field.value == other->value && (field.read || other->read);
+}
+
+// The fields of `inspection` that `InBothPools` takes, with `other` the
+// other file, in the order of their entries in the pool.
 std::vector<const InspectField*> EntryOrder(const Inspection& inspection, const Inspection& other) {
   std::vector<const InspectField*> order;
   for (const InspectField& field : inspection.fields) {
-    if (!field.refers || field.poolLength == 0 || !field.read) continue;
-    const InspectField* same = OwnField(other, field.name);
-    if (same == nullptr || same->poolLength == 0 || same->value != field.value) continue;
-    order.push_back(&field);
+    if (InBothPools(field, OwnField(other, field.name))) order.push_back(&field);
   }
   std::stable_sort(order.begin(), order.end(), [](const InspectField* x, const InspectField* y) {
     return x->poolOffset < y->poolOffset;
@@ -811,7 +817,6 @@ Comparison Compare(std::string_view a, std::string_view b, const Names& namesA,
       return comparison;
     }
     const bool acrossVersions = sideA.own.version != sideB.own.version;
-    const Side& old = sideA.own.version == OLD_DOT_VERSION ? sideA : sideB;
     for (const InspectField& fieldA : sideA.values.fields) {
       if (IsLayoutName(fieldA.name)) continue;
       const InspectField* fieldB = OwnField(sideB.values, fieldA.name);
@@ -820,14 +825,13 @@ Comparison Compare(std::string_view a, std::string_view b, const Names& namesA,
       // is in no description.
       if (!fieldA.read && !fieldB->read) continue;
       Difference difference{fieldA.name, DiffSideOf(sideA, fieldA), DiffSideOf(sideB, *fieldB)};
-      if (difference.a.value == difference.b.value &&
-          difference.a.present == difference.b.present) {
-        continue;
-      }
-      const bool layoutOnly = acrossVersions && (OwnField(old.own, fieldA.name) == nullptr ||
-                                                 difference.a.value == difference.b.value);
-      (layoutOnly ? comparison.layoutOnly : comparison.differences)
-          .push_back(std::move(difference));
+      const bool sameValue = difference.a.value == difference.b.value;
+      if (sameValue && difference.a.present == difference.b.present) continue;
+      // A field without an entry is read as an empty value, as command d
+      // writes it: only its form differs. Any other difference, whichever
+      // layout made it (a TYPE or VMU that a conversion sets), is one that
+      // the driver reads.
+      (sameValue ? comparison.layoutOnly : comparison.differences).push_back(std::move(difference));
     }
     if (!acrossVersions) comparison.moved = MovedEntries(sideA.own, sideB.own);
   } catch (const std::bad_alloc&) {

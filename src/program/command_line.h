@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace pincomp {
 
@@ -49,6 +50,32 @@ inline constexpr const char* OPTION_LETTERS = "abcdroqT";
 /// The usage text and the line that names the program and its version.
 extern const char* const USAGE_TEXT;
 extern const char* const LOGO;
+
+/// What --help (or -h) writes on standard output: every form of the
+/// command line, with the name rules and where the manual page is.
+extern const char* const HELP_TEXT;
+
+/// The forms of the command line that are given by long options.
+enum class LongForm { NONE, HELP, VERSION, INSPECT, DIFF };
+
+/// A command line in one of the long forms: which form, --json, and the
+/// file names, in the order given.
+struct LongCommandLine {
+  LongForm form = LongForm::NONE;
+  bool json = false;
+  std::vector<std::string> names;
+};
+
+/// The long form that the command line gives: its first word other than
+/// -q is --help, -h, --version, --inspect, --diff or --json. Those words,
+/// --json and -q may then stand in any order among the file names, and
+/// "--" makes every later word a name. Returns the form NONE for a command
+/// line of the other forms (a command letter first), which
+/// `ParseCommandLine` reads; throws `UsageError` for a fault: two forms,
+/// a form without its names or with too many, --json beside --help or
+/// --version, or another word that begins with "-" (a name that does
+/// goes after "--"; "-" alone is standard input).
+LongCommandLine ParseLongForm(int argc, const char* const* argv);
 
 /// The path to open for a file named `given` on the command line, which the
 /// name rules made `name`: a device name with a directory or drive part

@@ -182,11 +182,20 @@ int RunInspect(const std::string& given, bool json) {
   return Report(inspection.verdict);
 }
 
-// pincomp --diff A B [--json]: as cmp and diff end, 0 for files that hold
-// the same values, 1 for files that differ, 2 for trouble, with the
-// message that command d gives for it on standard error.
+// pincomp --diff A B [--json]: as cmp and diff end, 0 for files from which
+// a driver reads the same values, 1 for files from which it reads
+// different ones, 2 for trouble, with the message that command d gives
+// for it on standard error.
 int RunDiff(const std::string& givenA, const std::string& givenB, bool json) {
   constexpr int STATUS_TROUBLE = 2;
+  // Standard input can be read once: it cannot be both files.
+  if (givenA == "-" && givenB == "-") {
+    Diagnostic both;
+    both.status = STATUS_TROUBLE;
+    both.message = "Standard input cannot be both files";
+    Report(both);
+    return STATUS_TROUBLE;
+  }
   std::string names[2];
   std::string bytes[2];
   const std::string* given[2] = {&givenA, &givenB};
@@ -267,23 +276,23 @@ int RunProgram(int argc, const char* const* argv) {
   // A write past the file-size limit fails and is reported, as on a full
   // disk, instead of ending the process without a word.
   std::signal(SIGXFSZ, SIG_IGN);
-  // Given alone, --help and --version answer on standard output.
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(USAGE_TEXT, stdout);
-    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0
-                                                                : StatusNumber(Status::IO_ERROR);
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("pincomp %s\n", LibraryVersion());
-    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0
-                                                                : StatusNumber(Status::IO_ERROR);
-  }
-  // So are --inspect FILE and --diff A B, each with --json after it.
-  const bool json = (argc == 4 || argc == 5) && std::strcmp(argv[argc - 1], "--json") == 0;
-  const int words = argc - (json ? 1 : 0);
   try {
-    if (words == 3 && std::strcmp(argv[1], "--inspect") == 0) return RunInspect(argv[2], json);
-    if (words == 4 && std::strcmp(argv[1], "--diff") == 0) return RunDiff(argv[2], argv[3], json);
+    // The long forms, which answer on standard output and show no logo.
+    const LongCommandLine form = ParseLongForm(argc, argv);
+    switch (form.form) {
+      case LongForm::HELP:
+        return PutOutput(HELP_TEXT) ? 0 : StatusNumber(Status::IO_ERROR);
+      case LongForm::VERSION:
+        return PutOutput(std::string("pincomp ") + LibraryVersion() + "\n")
+                   ? 0
+                   : StatusNumber(Status::IO_ERROR);
+      case LongForm::INSPECT:
+        return RunInspect(form.names[0], form.json);
+      case LongForm::DIFF:
+        return RunDiff(form.names[0], form.names[1], form.json);
+      case LongForm::NONE:
+        break;
+    }
     const CommandLine line = ParseCommandLine(argc, argv, CommandTable);
     if (!line.quiet) {
       std::fputs(LOGO, stderr);

@@ -207,22 +207,24 @@ nlohmann::ordered_json DifferencesJson(const std::vector<Difference>& difference
 }  // namespace
 
 bool Differs(const Comparison& comparison) {
-  return !comparison.differences.empty() || !comparison.moved.empty();
+  return !comparison.differences.empty();
 }
 
 std::string DiffText(const Comparison& comparison, const std::string& a, const std::string& b) {
   std::string out;
   out += "a  " + a + " (version " + std::to_string(comparison.versionA) + ")\n";
   out += "b  " + b + " (version " + std::to_string(comparison.versionB) + ")\n";
+  out += Differs(comparison) ? "status 1: a driver reads different values from the two files\n"
+                             : "status 0: a driver reads the same values from both files\n";
   out += "\ndifferences\n";
   if (comparison.differences.empty()) out += "  none\n";
   DiffLines(out, comparison.differences);
   if (!comparison.moved.empty()) {
-    out += "\nthe same value, its entry placed otherwise in the pool\n";
+    out += "\nthe same value, its entry placed otherwise in the pool (no difference)\n";
     DiffLines(out, comparison.moved);
   }
   if (!comparison.layoutOnly.empty()) {
-    out += "\nlayout only (what the old layout cannot hold)\n";
+    out += "\nthe same value, an empty entry against none (no difference)\n";
     DiffLines(out, comparison.layoutOnly);
   }
   return out;

@@ -21,9 +21,9 @@ std::string InspectJson(const Inspection& inspection, const std::string& name);
 /// The name and version of the JSON document that `DiffJson` writes.
 inline constexpr const char* DIFF_FORMAT = "pincomp-diff/1";
 
-/// True when the files differ in a value or in the order of the pool's
-/// entries: --diff then ends with status 1. What only the layout makes
-/// does not count.
+/// True when a driver reads a different value from the two files: --diff
+/// then ends with status 1. Entries that only stand elsewhere in the pool,
+/// and an empty value against a field without an entry, do not count.
 bool Differs(const Comparison& comparison);
 
 /// The differences of `comparison` between the files `a` and `b`, as

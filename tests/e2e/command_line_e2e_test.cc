@@ -239,51 +239,134 @@ TEST(CommandLineTest, ReadAndWriteErrors) {
   });
 }
 
-// Given alone, --help and --version answer on standard output with status
-// 0; anywhere else, or with another word after "--", they are faults of the
-// command line like any other.
-TEST(CommandLineTest, HelpAndVersionAloneAnswerOnStandardOutput) {
+// What --help writes: every form of the command line, the name rules and
+// where the manual page is. It is no usage text: that answers a fault.
+TEST(CommandLineTest, HelpListsEveryForm) {
+  TempDir dir;
+  const RunResult help = RunPincomp(dir, {"--help"});
+  ASSERT_EQ(help.status, 0);
+  EXPECT_EQ(help.standardError, "");
+  EXPECT_NE(help.standardOutput[0], '\n');
+  for (const char* form :
+       {"  pincomp <command> [<options>] <input_file> [<output_file>]\n",
+        "  pincomp --inspect <file> [--json]\n", "  pincomp --diff <file_a> <file_b> [--json]\n",
+        "  pincomp --help         (or -h)\n", "  pincomp --version\n", "  -a IN OUT ",
+        "  -b IN OUT ", "  -c IN [OUT] ", "  -d IN [OUT] ", "  -r IN OUT ", "  -T ", "  -o ",
+        "  -q ", "  -  is standard input", "after --", "man pincomp"}) {
+    EXPECT_NE(help.standardOutput.find(form), std::string::npos) << form;
+  }
+  size_t lineStart = 0;
+  for (size_t end; (end = help.standardOutput.find('\n', lineStart)) != std::string::npos;
+       lineStart = end + 1) {
+    EXPECT_LE(end - lineStart, 80u) << help.standardOutput.substr(lineStart, end - lineStart);
+  }
+}
+
+// The long forms answer on standard output without the logo; their own
+// words, -q and the file names stand in any order. Every other arrangement
+// is a fault of the command line like any other, answered by the usage text.
+TEST(CommandLineTest, LongFormsTakeTheirWordsInAnyOrder) {
   const std::string usage = UsageOutput();
-  const std::string help = usage.substr(kLogo.size());
-  RunCases({
+  const std::string help = [] {
+    TempDir dir;
+    return RunPincomp(dir, {"--help"}).standardOutput;
+  }();
+  const std::string dot = CompiledDescription();
+  const std::string inspected = [&] {
+    TempDir dir;
+    dir.Write("a.dot", dot);
+    return RunPincomp(dir, {"--inspect", "a"}).standardOutput;
+  }();
+  const std::string json = [&] {
+    TempDir dir;
+    dir.Write("a.dot", dot);
+    return RunPincomp(dir, {"--inspect", "a", "--json"}).standardOutput;
+  }();
+  const std::string diffed = [&] {
+    TempDir dir;
+    dir.Write("a.dot", dot);
+    dir.Write("b.dot", dot);
+    return RunPincomp(dir, {"--diff", "a", "b"}).standardOutput;
+  }();
+  const std::vector<FileBytes> files = {{"a.dot", dot}, {"b.dot", dot}};
+  std::vector<Case> cases = {
       {.label = "--help", .args = {"--help"}, .standardOutput = help},
+      {.label = "-h", .args = {"-h"}, .standardOutput = help},
+      {.label = "-q before --help", .args = {"-q", "--help"}, .standardOutput = help},
+      {.label = "-q after -h", .args = {"-h", "-q"}, .standardOutput = help},
       {.label = "--version", .args = {"--version"}, .standardOutput = "pincomp 1.2d\n"},
-      {.label = "--help after -q", .args = {"-q", "--help"}, .status = 1, .standardError = usage},
+      {.label = "-q after --version",
+       .args = {"--version", "-q"},
+       .standardOutput = "pincomp 1.2d\n"},
+      {.label = "--inspect", .args = {"--inspect", "a"}, .standardOutput = inspected},
+      {.label = "--json last", .args = {"--inspect", "a", "--json"}, .standardOutput = json},
+      {.label = "--json before the file",
+       .args = {"--inspect", "--json", "a"},
+       .standardOutput = json},
+      {.label = "--json first", .args = {"--json", "--inspect", "a"}, .standardOutput = json},
+      {.label = "-q beside --inspect",
+       .args = {"-q", "--inspect", "a", "-q"},
+       .standardOutput = inspected},
+      {.label = "--diff", .args = {"--diff", "a", "b"}, .standardOutput = diffed},
+      {.label = "-q before --diff", .args = {"-q", "--diff", "a", "b"}, .standardOutput = diffed},
+      {.label = "--diff between its names",
+       .args = {"a", "--diff", "b"},
+       .status = 1,
+       .standardError = usage},
+      {.label = "a name after --",
+       .args = {"--inspect", "--", "-x"},
+       .status = 1,
+       .standardError = "*** Cannot open input file `-x.dot'\n"},
+      {.label = "standard input twice",
+       .args = {"--diff", "-", "-"},
+       .status = 2,
+       .standardError = "*** Standard input cannot be both files\n"},
       {.label = "--help with a file", .args = {"--help", "x"}, .status = 1, .standardError = usage},
+      {.label = "--help with --json",
+       .args = {"--help", "--json"},
+       .status = 1,
+       .standardError = usage},
+      {.label = "-h with a file", .args = {"-h", "x"}, .status = 1, .standardError = usage},
+      {.label = "-h among the letters", .args = {"-ch", "x"}, .status = 1, .standardError = usage},
       {.label = "--version twice",
        .args = {"--version", "--version"},
        .status = 1,
        .standardError = usage},
+      {.label = "--help and --version",
+       .args = {"--help", "--version"},
+       .status = 1,
+       .standardError = usage},
       {.label = "another long word", .args = {"--verbose"}, .status = 1, .standardError = usage},
       {.label = "a cut --version", .args = {"--versio"}, .status = 1, .standardError = usage},
-  });
-}
-
-// --inspect FILE, with --json after it, is the one other form outside the
-// usage rules; every other arrangement of its words is a fault.
-TEST(CommandLineTest, InspectTakesOneFileAndAnOptionalJson) {
-  const std::string usage = UsageOutput();
-  RunCases({
       {.label = "--inspect alone", .args = {"--inspect"}, .status = 1, .standardError = usage},
       {.label = "--inspect with two files",
        .args = {"--inspect", "a", "b"},
        .status = 1,
        .standardError = usage},
-      {.label = "--json before the file",
-       .args = {"--inspect", "--json", "a"},
+      {.label = "--diff with one file",
+       .args = {"--diff", "a", "--json"},
+       .status = 1,
+       .standardError = usage},
+      {.label = "--json twice",
+       .args = {"--inspect", "a", "--json", "--json"},
        .status = 1,
        .standardError = usage},
       {.label = "--json alone", .args = {"--json"}, .status = 1, .standardError = usage},
-      {.label = "a word after --json",
-       .args = {"--inspect", "a", "--json", "x"},
+      {.label = "an unknown option",
+       .args = {"--inspect", "a", "-x"},
        .status = 1,
        .standardError = usage},
-      {.label = "after -q", .args = {"-q", "--inspect", "a"}, .status = 1, .standardError = usage},
+      {.label = "a command letter",
+       .args = {"--inspect", "-c", "a"},
+       .status = 1,
+       .standardError = usage},
       {.label = "a missing file gets d's extension",
        .args = {"--inspect", "missing"},
        .status = 1,
        .standardError = "*** Cannot open input file `missing.dot'\n"},
-  });
+  };
+  for (Case& c : cases) c.files = files;
+  RunCases(cases);
 }
 
 }  // namespace

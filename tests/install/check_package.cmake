@@ -37,9 +37,10 @@ execute_process(COMMAND ${DPKG_DEB} -c ${packages} OUTPUT_VARIABLE contents
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -c cannot read ${packages}")
 endif()
-foreach(path usr/bin/pincomp usr/share/man/man1/pincomp.1 usr/share/doc/pincomp/language.md
-             usr/share/doc/pincomp/README.md usr/share/doc/pincomp/examples/dot9.txt
-             usr/share/doc/pincomp/examples/bitmap.txt)
+foreach(path usr/bin/pincomp usr/share/man/man1/pincomp.1 usr/share/doc/pincomp/docs/language.md
+             usr/share/doc/pincomp/README.md usr/share/doc/pincomp/copyright
+             usr/share/doc/pincomp/examples/dot9.txt usr/share/doc/pincomp/examples/bitmap.txt
+             usr/include/pincomp/version.h)
   if(NOT contents MATCHES " \\./${path}\n")
     message(FATAL_ERROR "The package lacks /${path}:\n${contents}")
   endif()
@@ -61,6 +62,28 @@ if(NOT magic STREQUAL "444f5400")
   message(FATAL_ERROR "The packaged pincomp wrote no parameter file")
 endif()
 
+# The pkg-config file, wherever it stands, names the package's own prefix.
+file(GLOB_RECURSE pc_files ${tree}/usr/*/pincomp.pc)
+if(NOT pc_files)
+  message(FATAL_ERROR "The package lacks pincomp.pc:\n${contents}")
+endif()
+find_program(PKG_CONFIG pkg-config)
+if(PKG_CONFIG)
+  get_filename_component(pc_dir ${pc_files} DIRECTORY)
+  foreach(query --cflags --modversion)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir}
+                            PKG_CONFIG_LIBDIR=${pc_dir} ${PKG_CONFIG} ${query} pincomp
+                    RESULT_VARIABLE status OUTPUT_VARIABLE answer OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(APPEND flags " ${answer}")
+  endforeach()
+  string(REGEX MATCH "-I([^ ]+)" include "${flags}")
+  get_filename_component(include "${CMAKE_MATCH_1}" REALPATH)
+  get_filename_component(expected ${tree}/usr/include REALPATH)
+  if(NOT include STREQUAL expected OR NOT flags MATCHES " ${VERSION}$")
+    message(FATAL_ERROR "pkg-config gives for the packaged pincomp.pc:${flags}")
+  endif()
+endif()
+
 # The usage text, -q or not, comes after the logo, which names the version.
 execute_process(COMMAND ${tree}/usr/bin/pincomp -q ERROR_VARIABLE usage OUTPUT_QUIET)
 string(FIND "${usage}" "pincomp -- Version ${VERSION} -- " logo)
@@ -78,9 +101,11 @@ endif()
 # that is initialized, shut down and exited with status 0, after its answer
 # to shutdown.
 if(LSP)
-  if(NOT contents MATCHES " \\./usr/bin/pincomp-lsp\n")
-    message(FATAL_ERROR "The package lacks /usr/bin/pincomp-lsp:\n${contents}")
-  endif()
+  foreach(path usr/bin/pincomp-lsp usr/share/man/man1/pincomp-lsp.1)
+    if(NOT contents MATCHES " \\./${path}\n")
+      message(FATAL_ERROR "The package lacks /${path}:\n${contents}")
+    endif()
+  endforeach()
   file(WRITE ${SCRATCH}/session "")
   foreach(message "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{}}"
                   "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"shutdown\"}"

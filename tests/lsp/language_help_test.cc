@@ -100,7 +100,8 @@ TEST(LanguageHelpTest, HoversTellWhatTheTablesAndTheCompiledFileSay) {
 
 TEST(LanguageHelpTest, ADeclarationsHoverGivesItsMeaningFieldsAndRequirement) {
   const std::string shown = HoverText(kHorizontal, 7, 3);
-  EXPECT_TRUE(shown.starts_with("**RESOLUTION**: Two numbers. pincomp checks their range only;"))
+  EXPECT_TRUE(shown.starts_with(
+      "**RESOLUTION**: The horizontal and the vertical resolution, in dots per inch."))
       << shown;
   EXPECT_NE(shown.find("Value 1: number, in the header at offset 14 (2 bytes).\n\n"
                        "Value 2: number, in the header at offset 16 (2 bytes)."),
