@@ -45,10 +45,14 @@ else
   echo "clang-format not found: the format check is skipped" >&2
 fi
 
-# Neovim drives pincomp-lsp in one test; without it that test is skipped
-# (CI installs it and fails the test when it is missing).
+# Neovim drives pincomp-lsp in one test, and Vim opens descriptions in
+# another; without them those tests are skipped (CI installs both and fails
+# a test whose editor is missing).
 if ! command -v nvim >/dev/null; then
   echo "nvim not found: the Neovim client test (neovim_client) is skipped" >&2
+fi
+if ! command -v vim >/dev/null; then
+  echo "vim not found: the Vim test of the file type and syntax groups (vim_file_type) is skipped" >&2
 fi
 
 # The TextMate grammar's test runs vscode-tmgrammar-test, installed from npm
