@@ -115,6 +115,10 @@ void NationalCaseMap::Upper(char* text) {
 }
 
 void StrUpperNational(char* text) {
+  if (!HoldsNational(text)) {
+    StrUpper(text);
+    return;
+  }
   NationalCaseMap("").Upper(text);
 }
 
