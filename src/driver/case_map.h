@@ -45,6 +45,7 @@ class NationalCaseMap {
   std::string name_;
   bool setUp_ = false;
   locale_t locale_ = nullptr;  // null: the C locale, which leaves bytes above 127
+  bool utf8_ = false;          // the locale's characters are UTF-8
 };
 
 /// Upper-cases `text` in place through the user's national case map, as

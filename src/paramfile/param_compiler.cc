@@ -175,8 +175,10 @@ void ParamCompiler::RecordSite(const DeclEntry& row) {
   site.nameBegin = static_cast<size_t>(nameBegin_ - line);
   site.nameEnd = static_cast<size_t>(nameEnd_ - line);
   site.valueBegin = static_cast<size_t>(in_.Scan() - line);
-  site.valueEnd = static_cast<size_t>(TrimmedEnd(in_.Scan()) - line);
-  if (site.valueEnd < site.valueBegin) site.valueEnd = site.valueBegin;
+  // The value ends where the line does, but for the blanks at its end.
+  size_t end = in_.Line().size();
+  while (end > site.valueBegin && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+  site.valueEnd = end;
 }
 
 // Compiles the declaration line whose upper-cased name is `name`. An error
@@ -248,10 +250,10 @@ void ParamCompiler::FillAbsent(const DeclEntry& row) {
 // forbids but has, and fills the absent ones that it may lack.
 void ParamCompiler::CheckRequirements() {
   const uint16_t type = image_.header.Word(DotField::TYPE);
-  Failure failure = FailureOf(ErrorCode::DECLARATIONS_NOT_AS_TYPE, {});
+  std::vector<Diagnostic> causes;
   // An absent declaration is marked at the TYPE that requires it, a
   // forbidden one at its name.
-  const Site& typeSite = sites_[FindDeclaration("TYPE") - DeclTable];
+  const Site* typeSite = nullptr;
   for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
     const Requirement requirement = row->requirement[type];
     const bool named = row->name[0] != '\0';
@@ -267,7 +269,8 @@ void ParamCompiler::CheckRequirements() {
         }
       } else if (named) {
         code = ErrorCode::ABSENT_DECLARATION;
-        site = &typeSite;
+        if (typeSite == nullptr) typeSite = &sites_[FindDeclaration("TYPE") - DeclTable];
+        site = typeSite;
       }
     } else if (requirement == Requirement::FORBIDDEN && named) {
       code = ErrorCode::FORBIDDEN_DECLARATION;
@@ -281,10 +284,13 @@ void ParamCompiler::CheckRequirements() {
       cause.itemBegin = site->nameBegin;
       cause.itemEnd = site->nameEnd;
     }
-    failure.notes.push_back(cause.message);
-    failure.causes.push_back(std::move(cause));
+    causes.push_back(std::move(cause));
   }
-  if (!failure.notes.empty()) throw failure;
+  if (causes.empty()) return;
+  Failure failure = FailureOf(ErrorCode::DECLARATIONS_NOT_AS_TYPE, {});
+  for (const Diagnostic& cause : causes) failure.notes.push_back(cause.message);
+  failure.causes = std::move(causes);
+  throw failure;
 }
 
 // Ends the command with `code` (its numbers `first` and `second`) for the
