@@ -10,7 +10,7 @@
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
 #include "driver/case_map.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/line_reader.h"
 #include "driver/number_scanner.h"
 #include "model/name_table.h"

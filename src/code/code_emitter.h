@@ -12,7 +12,7 @@
 
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/out_stream.h"
 #include "model/pool.h"
 
@@ -41,8 +41,10 @@ class CodeEmitter {
  public:
   /// Appends sequences to `pool`.
   explicit CodeEmitter(Pool& pool) : pool_(&pool) {}
-  /// Writes the literal bytes of sequences to `literals`.
-  explicit CodeEmitter(OutStream& literals) : literals_(&literals) {}
+  /// An emitter that emits no code: it writes the literal data bytes of
+  /// what it is given to `literals`, and drops the instructions, as the
+  /// byte-list command b writes its bytes.
+  static CodeEmitter LiteralBytesTo(OutStream& literals) { return CodeEmitter(literals); }
   CodeEmitter(const CodeEmitter&) = delete;
   CodeEmitter& operator=(const CodeEmitter&) = delete;
   ~CodeEmitter() { CloseRoom(); }
@@ -112,6 +114,7 @@ class CodeEmitter {
   void EmitInstruction(std::span<const uint8_t> instruction);
 
  private:
+  explicit CodeEmitter(OutStream& literals) : literals_(&literals) {}
   // Puts `count` bytes into the room when they fit; false, with nothing
   // taken, when they do not (or there is no room: before the pool has
   // storage, or where literal bytes go to an output).

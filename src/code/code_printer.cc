@@ -12,7 +12,7 @@
 #include "code/expression_printer.h"
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/format.h"
 #include "driver/text_writer.h"
 #include "model/name_table.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "code/vocabulary.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/memory.h"
 #include "driver/text_writer.h"
 #include "model/name_table.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/in_stream.h"
 
 namespace pincomp {

@@ -21,7 +21,7 @@
 #include "code/instruction_set.h"
 #include "code/old_code_converter.h"
 #include "driver/byte_port.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/format.h"
 #include "driver/in_stream.h"
 #include "driver/out_stream.h"

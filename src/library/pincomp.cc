@@ -12,7 +12,7 @@
 #include "commands/undump_command.h"
 #include "driver/byte_port.h"
 #include "driver/case_map.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/in_stream.h"
 #include "driver/line_reader.h"
 #include "driver/out_stream.h"
@@ -297,7 +297,7 @@ Diagnostic RoundTrip::Run(Reader& in, Writer& out, const Names& names) {
     for (int32_t line = 0; line < state_->lines; ++line) lines.CountLine();
     TextWriter printed(stream, LineBreak::CONTINUATION);
     try {
-      TestLines(lines, printed, state_->pool, state_->oldFormat);
+      RunTestCommand(lines, printed, state_->pool, state_->oldFormat);
     } catch (...) {
       state_->lines = lines.LineNo();
       throw;

@@ -134,6 +134,23 @@ const DeclEntry* RowOfTarget(DotField target) {
   return nullptr;
 }
 
+uint32_t StoredDefault(const DeclEntry& row) {
+  switch (row.kind) {
+    case NUMBER:
+    case CHOICE:
+    case KEYWORD:
+      return static_cast<uint16_t>(row.defaultValue);
+    case LONG:
+      return static_cast<uint32_t>(int32_t{row.defaultValue});
+    case STRING:
+    case DIMEN:
+    case CODE:
+    case EXPR:
+      break;
+  }
+  return 0;
+}
+
 std::string FieldName(const DeclEntry* row) {
   const DeclEntry* head = row;
   while (head->name[0] == '\0') --head;

@@ -91,6 +91,11 @@ const DeclEntry* FindDeclaration(const char* name);
 /// The row whose value is stored in `target`, or null.
 const DeclEntry* RowOfTarget(DotField target);
 
+/// The bits that `row`'s field holds for its default: the 16-bit word of a
+/// NUMBER, CHOICE or KEYWORD; the whole default, as a 32-bit number, of a
+/// LONG; 0 for the other kinds.
+uint32_t StoredDefault(const DeclEntry& row);
+
 /// The name of the value that `row` reads: its declaration's name, with
 /// the value's number where the declaration has several ("RESOLUTION[2]").
 std::string FieldName(const DeclEntry* row);

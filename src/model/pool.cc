@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/memory.h"
 
 namespace pincomp {

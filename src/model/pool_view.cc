@@ -3,7 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 
 namespace pincomp {
 namespace {

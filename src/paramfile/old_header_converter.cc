@@ -10,7 +10,7 @@
 #include "code/code_emitter.h"
 #include "code/instruction_set.h"
 #include "code/old_code_converter.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "model/decl_table.h"
 #include "model/dot_header.h"
 #include "model/file_place.h"

@@ -9,7 +9,7 @@
 #include "code/code_compiler.h"
 #include "code/expression_compiler.h"
 #include "driver/case_map.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/line_reader.h"
 #include "driver/number_scanner.h"
 #include "model/decl_table.h"
@@ -126,8 +126,7 @@ void ParamCompiler::ReadValue(const DeclEntry& row) {
     }
     case NUMBER:
     case LONG: {
-      NumberValue number =
-          ReadNumberValue(static_cast<uint16_t>(row.defaultValue), IsRequired(row));
+      NumberValue number = ReadNumberValue(row.defaultValue, IsRequired(row));
       NumberRange range = RangeOf(row);
       if (number.fromLine && (number.value < range.minimum || number.value > range.maximum)) {
         in_.Fail(ErrorCode::NUMBER_OUT_OF_RANGE, number.begin, number.end);
@@ -140,8 +139,7 @@ void ParamCompiler::ReadValue(const DeclEntry& row) {
       return;
     }
     case CHOICE: {
-      NumberValue number =
-          ReadNumberValue(static_cast<uint16_t>(row.defaultValue), IsRequired(row));
+      NumberValue number = ReadNumberValue(row.defaultValue, IsRequired(row));
       if (number.fromLine && !InChoiceList(number.value, ChoiceLists[row.aux])) {
         in_.Fail(ErrorCode::ILLEGAL_NUMBER, number.begin, number.end);
       }
@@ -150,7 +148,7 @@ void ParamCompiler::ReadValue(const DeclEntry& row) {
     }
     case KEYWORD:
       if (!IsRequired(row) && AtLineEnd()) {
-        image_.header.SetWord(row.target, static_cast<uint16_t>(row.defaultValue));
+        image_.header.SetWord(row.target, static_cast<uint16_t>(StoredDefault(row)));
       } else {
         ReadKeywordValue(row.target, KeywordLists[row.aux]);
       }
@@ -237,10 +235,10 @@ void ParamCompiler::FillAbsent(const DeclEntry& row) {
     case NUMBER:
     case CHOICE:
     case KEYWORD:
-      image_.header.SetWord(row.target, static_cast<uint16_t>(row.defaultValue));
+      image_.header.SetWord(row.target, static_cast<uint16_t>(StoredDefault(row)));
       return;
     case LONG:
-      image_.header.SetLong(row.target, static_cast<uint16_t>(row.defaultValue));
+      image_.header.SetLong(row.target, StoredDefault(row));
       return;
   }
   InternalError(1);

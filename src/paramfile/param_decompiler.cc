@@ -8,7 +8,7 @@
 
 #include "code/code_printer.h"
 #include "driver/byte_port.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/file_names.h"
 #include "driver/format.h"
 #include "driver/text_writer.h"
@@ -113,10 +113,7 @@ class DeclarationWriter {
 // An optional number that holds its default may be left out of its line.
 bool DeclarationWriter::MayLeaveOut(const DeclEntry& row) const {
   if (!IsNumberKind(row.kind) || (row.flags & OPTIONAL_VALUE) == 0) return false;
-  const uint16_t byDefault = static_cast<uint16_t>(row.defaultValue);
-  const uint32_t value = Number(row);
-  return row.kind == DeclKind::LONG ? value == byDefault
-                                    : static_cast<uint16_t>(value) == byDefault;
+  return Number(row) == StoredDefault(row);
 }
 
 // A value is left out only when every value after it on its line is left

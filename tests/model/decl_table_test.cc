@@ -390,5 +390,26 @@ TEST(DeclTableTest, EveryKeywordIsTheNameOfItsValue) {
   }
 }
 
+// The bits that a default fills its field with: a word kind's 16 bits, a
+// LONG's whole default as a 32-bit number (no row's default is negative
+// today; these rows are made up to show the width).
+TEST(DeclTableTest, ADefaultFillsTheWholeWidthOfItsField) {
+  const struct {
+    DeclKind kind;
+    int16_t defaultValue;
+    uint32_t stored;
+  } cases[] = {
+      {LONG, -1, 0xFFFFFFFF}, {LONG, 2, 2},         {LONG, -32768, 0xFFFF8000},
+      {NUMBER, -1, 0xFFFF},   {CHOICE, -2, 0xFFFE}, {KEYWORD, 2, 2},
+      {STRING, 5, 0},         {EXPR, 5, 0},
+  };
+  for (const auto& c : cases) {
+    DeclEntry row = DeclTable[0];
+    row.kind = c.kind;
+    row.defaultValue = c.defaultValue;
+    EXPECT_EQ(StoredDefault(row), c.stored) << int{c.defaultValue};
+  }
+}
+
 }  // namespace
 }  // namespace pincomp
