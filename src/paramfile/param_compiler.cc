@@ -412,7 +412,8 @@ void ParamCompiler::Compile(NationalCaseMap& caseMap) {
   // The environment name is matched without regard to case, national
   // letters included.
   const PoolRef environment = image_.header.Ref(DotField::ENV_NAME);
-  if (environment.length != 0) caseMap.Upper(image_.pool.TextToEdit(environment.offset));
+  const std::span<uint8_t> text = image_.pool.ValueToEdit(environment);
+  if (!text.empty() && text.back() == 0) caseMap.Upper(reinterpret_cast<char*>(text.data()));
   CheckCrossRules();
 }
 
