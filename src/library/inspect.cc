@@ -111,28 +111,6 @@ const DeclEntry* HeadOf(const DeclEntry* row) {
   return row;
 }
 
-size_t WidthOf(DeclKind kind) {
-  switch (kind) {
-    case DeclKind::LONG:
-    case DeclKind::STRING:
-    case DeclKind::DIMEN:
-    case DeclKind::CODE:
-    case DeclKind::EXPR:
-      return 4;
-    default:
-      return 2;
-  }
-}
-
-bool IsPoolKind(DeclKind kind) {
-  return kind == DeclKind::STRING || kind == DeclKind::DIMEN || kind == DeclKind::CODE ||
-         kind == DeclKind::EXPR;
-}
-
-bool IsTextKind(DeclKind kind) {
-  return kind == DeclKind::STRING || kind == DeclKind::DIMEN;
-}
-
 // What the rule of a failed check of a code sequence asks for, by the
 // check's code; the rule itself is the code's own.
 struct CodeExpectation {
@@ -390,12 +368,12 @@ void Inspector::CurrentFields(const ParamImage& image) {
   for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
     InspectField field;
     field.offset = FieldOffset(row->target);
-    field.width = WidthOf(row->kind);
+    field.width = KindOf(row->kind).fieldBytes;
     field.name = RowName(row);
     field.meaning = ShortMeaningOf(HeadOf(row)->name);
     field.read = !typeKnown || row->requirement[type] != Requirement::FORBIDDEN;
     const PoolRef ref = image.header.Ref(row->target);
-    if (IsPoolKind(row->kind)) {
+    if (!IsNumberKind(row->kind)) {
       field.refers = true;
       field.poolOffset = ref.offset;
       field.poolLength = ref.length;

@@ -135,17 +135,12 @@ const DeclEntry* RowOfTarget(DotField target) {
 }
 
 uint32_t StoredDefault(const DeclEntry& row) {
-  switch (row.kind) {
-    case NUMBER:
-    case CHOICE:
-    case KEYWORD:
+  switch (KindOf(row.kind).storage) {
+    case KindStorage::WORD:
       return static_cast<uint16_t>(row.defaultValue);
-    case LONG:
+    case KindStorage::LONG_WORD:
       return static_cast<uint32_t>(int32_t{row.defaultValue});
-    case STRING:
-    case DIMEN:
-    case CODE:
-    case EXPR:
+    case KindStorage::POOL_REF:
       break;
   }
   return 0;

@@ -221,23 +221,18 @@ void ParamCompiler::CompileDeclaration(const std::string& name) {
 // Gives an absent declaration's field its empty value: an empty text, a
 // sequence of END alone, or the row's default.
 void ParamCompiler::FillAbsent(const DeclEntry& row) {
-  switch (row.kind) {
-    case STRING:
-    case DIMEN:
-    case CODE:
-    case EXPR: {
+  switch (KindOf(row.kind).storage) {
+    case KindStorage::POOL_REF: {
       // An empty text is its zero byte; an empty code sequence its END, the
       // byte 0 as well.
       const uint8_t empty = 0;
       image_.header.SetRef(row.target, {1, image_.pool.Append(&empty, 1)});
       return;
     }
-    case NUMBER:
-    case CHOICE:
-    case KEYWORD:
+    case KindStorage::WORD:
       image_.header.SetWord(row.target, static_cast<uint16_t>(StoredDefault(row)));
       return;
-    case LONG:
+    case KindStorage::LONG_WORD:
       image_.header.SetLong(row.target, StoredDefault(row));
       return;
   }

@@ -46,7 +46,7 @@ bool CurrentHas(const ParamImage& image, const DeclEntry& row) {
 }
 
 uint32_t CurrentNumber(const ParamImage& image, const DeclEntry& row) {
-  if (row.kind == DeclKind::LONG) return image.header.Long(row.target);
+  if (KindOf(row.kind).storage == KindStorage::LONG_WORD) return image.header.Long(row.target);
   return image.header.Word(row.target);
 }
 
@@ -82,11 +82,6 @@ std::span<const uint8_t> OldCode(const ParamImage& image, const DeclEntry& row) 
 constexpr ValueSource CURRENT_IMAGE = {"%",           true,        CurrentHas,
                                        CurrentNumber, CurrentText, CurrentCode};
 constexpr ValueSource OLD_IMAGE = {"*", false, OldHas, OldNumber, OldTextOf, OldCode};
-
-bool IsNumberKind(DeclKind kind) {
-  return kind == DeclKind::NUMBER || kind == DeclKind::CHOICE || kind == DeclKind::LONG ||
-         kind == DeclKind::KEYWORD;
-}
 
 // The values of one image, written as declaration lines.
 class DeclarationWriter {
