@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "code/code_compiler.h"
 #include "commands/dump_command.h"
 #include "commands/test_command.h"
 #include "commands/undump_command.h"
@@ -20,6 +21,7 @@
 #include "library/param_file_access.h"
 #include "model/decl_table.h"
 #include "model/dot_file.h"
+#include "paramfile/declaration_lines.h"
 #include "paramfile/old_header_converter.h"
 #include "paramfile/param_compiler.h"
 #include "paramfile/param_decompiler.h"
@@ -148,19 +150,6 @@ Diagnostic Compile(std::string_view description, ParamFile& file, const Names& n
   return Compile(reader, file, names, caseMap);
 }
 
-namespace {
-
-// True when the items of a code sequence in `line` from `from` on end in
-// a lone backslash, which carries them on to the next line: the backslash is the
-// last byte and begins an item.
-bool GoesOn(const std::string& line, size_t from) {
-  if (line.size() <= from || line.back() != '\\') return false;
-  const size_t backslash = line.size() - 1;
-  return backslash == from || line[backslash - 1] == ' ' || line[backslash - 1] == '\t';
-}
-
-}  // namespace
-
 std::vector<DeclarationSite> DeclarationSites(std::string_view description) {
   std::vector<DeclarationSite> sites;
   Guarded([&] {
@@ -169,25 +158,22 @@ std::vector<DeclarationSite> DeclarationSites(std::string_view description) {
     InStream in(source, StreamMode::TEXT);
     LineReader lines(in, "-");
     while (const char* first = lines.NextContentLine()) {
-      const std::string& line = lines.Line();
+      DeclarationHead head = SplitDeclarationHead(lines.Line().c_str(), first);
       DeclarationSite site;
       site.line = lines.LineNo();
-      site.nameBegin = static_cast<size_t>(first - line.c_str());
-      const size_t equals = line.find('=', site.nameBegin);
-      site.nameEnd = equals == std::string::npos ? line.size() : equals;
-      site.valueBegin = site.nameEnd;
-      if (equals != std::string::npos) {
-        site.name = line.substr(site.nameBegin, equals - site.nameBegin);
-        StrUpper(site.name.data());
-        site.valueBegin = static_cast<size_t>(SkipBlanks(line.c_str() + equals + 1) - line.c_str());
-      }
       site.lastLine = site.line;
+      site.nameBegin = head.nameBegin;
+      site.nameEnd = head.nameEnd;
+      site.valueBegin = head.valueBegin;
+      site.name = std::move(head.name);
       const DeclEntry* row = site.name.empty() ? nullptr : FindDeclaration(site.name.c_str());
       if (row != nullptr && row->kind == DeclKind::CODE) {
-        size_t from = site.valueBegin;
-        while (GoesOn(lines.Line(), from) && lines.ReadLine()) {
+        // The compiler reads the next line, blank or not, for as long as
+        // the items end in a continuation.
+        const char* from = lines.Line().c_str() + site.valueBegin;
+        while (ItemsGoOn(from) && lines.ReadLine()) {
           site.lastLine = lines.LineNo();
-          from = static_cast<size_t>(SkipBlanks(lines.Line().c_str()) - lines.Line().c_str());
+          from = lines.Line().c_str();
         }
       }
       sites.push_back(std::move(site));

@@ -16,6 +16,7 @@
 #include "model/old_layout.h"
 #include "model/pool.h"
 #include "model/pool_view.h"
+#include "paramfile/declaration_lines.h"
 
 namespace pincomp {
 namespace {
@@ -329,18 +330,17 @@ void ParamCompiler::CheckCrossRules() const {
 bool ParamCompiler::SplitDeclaration(std::string* name) {
   const char* first = in_.NextContentLine();
   if (first == nullptr) return false;
-  const char* equals = std::strchr(first, '=');
-  if (equals == nullptr) {
-    name->clear();
+  const char* line = in_.Line().c_str();
+  DeclarationHead head = SplitDeclarationHead(line, first);
+  *name = std::move(head.name);
+  if (!head.hasEquals) {
     in_.SetScan(nullptr);
     nameBegin_ = nameEnd_ = nullptr;
     return true;
   }
-  nameBegin_ = first;
-  nameEnd_ = equals;
-  name->assign(first, equals);
-  StrUpper(name->data());
-  in_.SetScan(SkipBlanks(equals + 1));
+  nameBegin_ = line + head.nameBegin;
+  nameEnd_ = line + head.nameEnd;
+  in_.SetScan(line + head.valueBegin);
   return true;
 }
 
