@@ -13,10 +13,10 @@
 
 #include "driver/file_names.h"
 #include "pincomp/inspect.h"
+#include "pincomp/listing.h"
 #include "pincomp/pincomp.h"
 #include "program/command_table.h"
 #include "program/files.h"
-#include "program/inspect_listing.h"
 
 namespace pincomp {
 namespace {

@@ -1,4 +1,4 @@
-#include "program/inspect_listing.h"
+#include "pincomp/listing.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
