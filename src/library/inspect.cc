@@ -159,6 +159,15 @@ InspectFinding FindingOf(const Failure& failure, std::string field) {
 }
 
 // Builds an inspection; each part is a method of its own.
+// An old code field converted as d converts it, to be printed once every
+// field is converted.
+struct ConvertedCode {
+  const DeclEntry* row;
+  size_t index;  // of its field in the result
+  Pool pool;
+  PoolRef ref;
+};
+
 class Inspector {
  public:
   Inspector(std::string_view bytes, const Names& names) : bytes_(bytes), names_(names) {}
@@ -192,6 +201,8 @@ class Inspector {
   void CurrentFields(const ParamImage& image);
   void CurrentEntries(const ParamImage& image);
   void Old();
+  bool ConvertOldCode(const OldFieldRow& old, std::span<const uint8_t> bytes,
+                      const InspectField& field, ConvertedCode& code);
   void CutFinding();
   void TrailingBytes();
 
@@ -480,6 +491,33 @@ void Inspector::CurrentEntries(const ParamImage& image) {
 
 // The old layout: its fields, the conversion that command d makes of it
 // (whose checks come first), then the printing of the converted values.
+// Converts the old code field `old` (its `bytes`) into `code` as d does:
+// false, with the failure among the findings at its byte, when it fails.
+bool Inspector::ConvertOldCode(const OldFieldRow& old, std::span<const uint8_t> bytes,
+                               const InspectField& field, ConvertedCode& code) {
+  Failure failure;
+  const bool failed = Fails(
+      [&] {
+        CodeEmitter emitter(code.pool);
+        OldCodeToNew(CodeCursor::InBytes(bytes), ImplicitParamOf(&old), emitter, &code.ref);
+      },
+      &failure);
+  if (!failed) return true;
+  InspectFinding finding = FindingOf(failure, field.name);
+  if (failure.offset >= 0) {
+    const size_t at = field.offset + static_cast<size_t>(failure.offset);
+    finding.offset = static_cast<long>(at);
+    finding.found =
+        at < field.offset + field.width ? Hex(Bytes().subspan(at, 1)) : "the end of the field";
+  }
+  finding.rule = FactsOf(failure.code).rule;
+  if (const char* expected = ExpectationOf(failure.code); expected != nullptr) {
+    finding.expected = expected;
+  }
+  AddFinding(std::move(finding), true);
+  return false;
+}
+
 void Inspector::Old() {
   const uint16_t blocks = GetWord(Bytes().data(), FieldOffset(DotField::BLOCK_COUNT));
   const bool withBlock = blocks >= 2;
@@ -497,13 +535,7 @@ void Inspector::Old() {
 
   // d converts every field before it writes any; the converted sequences
   // are printed afterwards, in the order of the declaration table.
-  struct Converted {
-    const DeclEntry* row;
-    size_t index;  // of its field in the result
-    Pool pool;
-    PoolRef ref;
-  };
-  std::vector<Converted> converted;
+  std::vector<ConvertedCode> converted;
   for (const OldFieldRow* old = OldFieldMap; old->declaration != nullptr; ++old) {
     const DeclEntry* row = RowOfTarget(old->dotField);
     InspectField field;
@@ -531,30 +563,8 @@ void Inspector::Old() {
         field.bytes =
             Hex(Bytes().subspan(field.offset, std::min(shown, bytes_.size() - field.offset)));
       }
-      Converted code{row, result_.fields.size(), {}, {}};
-      Failure failure;
-      const bool failed =
-          present && whole &&
-          Fails(
-              [&] {
-                CodeEmitter emitter(code.pool);
-                OldCodeToNew(CodeCursor::InBytes(bytes), ImplicitParamOf(old), emitter, &code.ref);
-              },
-              &failure);
-      if (failed) {
-        InspectFinding finding = FindingOf(failure, field.name);
-        if (failure.offset >= 0) {
-          const size_t at = field.offset + static_cast<size_t>(failure.offset);
-          finding.offset = static_cast<long>(at);
-          finding.found = at < field.offset + field.width ? Hex(Bytes().subspan(at, 1))
-                                                          : "the end of the field";
-        }
-        finding.rule = FactsOf(failure.code).rule;
-        if (const char* expected = ExpectationOf(failure.code); expected != nullptr) {
-          finding.expected = expected;
-        }
-        AddFinding(std::move(finding), true);
-      } else if (present && whole) {
+      ConvertedCode code{row, result_.fields.size(), {}, {}};
+      if (present && whole && ConvertOldCode(*old, bytes, field, code)) {
         converted.push_back(std::move(code));
       }
     } else if (present) {
@@ -570,8 +580,8 @@ void Inspector::Old() {
   // The converted sequences as d prints them, in the declaration table's
   // order.
   std::sort(converted.begin(), converted.end(),
-            [](const Converted& a, const Converted& b) { return a.row < b.row; });
-  for (Converted& code : converted) {
+            [](const ConvertedCode& a, const ConvertedCode& b) { return a.row < b.row; });
+  for (ConvertedCode& code : converted) {
     InspectField& field = result_.fields[code.index];
     Failure failure;
     if (Fails(
