@@ -382,7 +382,7 @@ void Inspector::CurrentFields(const ParamImage& image) {
     field.offset = FieldOffset(row->target);
     field.width = KindOf(row->kind).fieldBytes;
     field.name = RowName(row);
-    field.meaning = ShortMeaningOf(HeadOf(row)->name);
+    field.meaning = ShortMeaningOf(HeadOf(row));
     field.read = !typeKnown || row->requirement[type] != Requirement::FORBIDDEN;
     const PoolRef ref = image.header.Ref(row->target);
     if (!IsNumberKind(row->kind)) {
@@ -545,7 +545,7 @@ void Inspector::Old() {
     const std::span<const uint8_t> bytes = OldFieldBytes(image.old, *old);
     field.width = bytes.size();
     field.name = RowName(row);
-    field.meaning = ShortMeaningOf(HeadOf(row)->name);
+    field.meaning = ShortMeaningOf(HeadOf(row));
     const bool present = field.offset + field.width <= bytes_.size();
     if (old->oldField == OldField::VF_PATH && !withBlock) {
       // No block: VF_PATH is empty, and no byte of the file holds it.

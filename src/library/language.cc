@@ -44,7 +44,7 @@ bool LookUpDeclaration(std::string_view name, DeclarationFacts* facts) {
   if (row == nullptr) return false;
   *facts = {};
   facts->name = row->name;
-  const char* meaning = MeaningOf(row->name);
+  const char* meaning = MeaningOf(row);
   facts->meaning = meaning != nullptr ? meaning : "";
   for (const Requirement requirement : row->requirement) {
     facts->requirements += REQUIREMENT_LETTERS[static_cast<size_t>(requirement)];
