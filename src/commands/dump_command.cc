@@ -40,7 +40,7 @@ constexpr std::array<ItemText, 256> ITEM_TEXTS = [] {
   for (int byte = 0; byte < 256; ++byte) {
     ItemText& item = made[byte];
     item.spaced[0] = ' ';
-    const char* name = NameOf(byte, ControlCharNames);
+    const char* name = ControlNameOfByte[byte];
     if (name != nullptr) {
       const std::string_view text = name;
       if (text.size() > MAX_ITEM) throw "a control-character name longer than an item";
