@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "pincomp/inspect.h"
+#include "pincomp/listing.h"
 #include "pincomp/pincomp.h"
-#include "program/inspect_listing.h"
 
 // The page's side of a stream: `pincompRead` fills `buffer` with the next
 // bytes of the input that `source` names and returns how many came (0 at
