@@ -137,9 +137,8 @@ const DeclEntry* RowOfTarget(DotField target) {
 uint32_t StoredDefault(const DeclEntry& row) {
   switch (KindOf(row.kind).storage) {
     case KindStorage::WORD:
-      return static_cast<uint16_t>(row.defaultValue);
     case KindStorage::LONG_WORD:
-      return static_cast<uint32_t>(int32_t{row.defaultValue});
+      return static_cast<uint16_t>(row.defaultValue);
     case KindStorage::POOL_REF:
       break;
   }

@@ -155,8 +155,8 @@ const DeclEntry* FindDeclaration(const char* name);
 const DeclEntry* RowOfTarget(DotField target);
 
 /// The bits that `row`'s field holds for its default: the 16-bit word of a
-/// NUMBER, CHOICE or KEYWORD; the whole default, as a 32-bit number, of a
-/// LONG; 0 for the other kinds.
+/// NUMBER, CHOICE or KEYWORD; for a LONG the same 16 bits zero-extended to
+/// the field's 32, as a default read from a line is; 0 for the other kinds.
 uint32_t StoredDefault(const DeclEntry& row);
 
 /// The name of the value that `row` reads: its declaration's name, with

@@ -441,8 +441,8 @@ TEST(DeclTableTest, EveryKeywordIsTheNameOfItsValue) {
   }
 }
 
-// The bits that a default fills its field with: a word kind's 16 bits, a
-// LONG's whole default as a 32-bit number (no row's default is negative
+// The bits that a default fills its field with: a word kind's 16 bits, and
+// a LONG's 16 bits zero-extended to its 32 (no row's default is negative
 // today; these rows are made up to show the width).
 TEST(DeclTableTest, ADefaultFillsTheWholeWidthOfItsField) {
   const struct {
@@ -450,7 +450,7 @@ TEST(DeclTableTest, ADefaultFillsTheWholeWidthOfItsField) {
     int16_t defaultValue;
     uint32_t stored;
   } cases[] = {
-      {LONG, -1, 0xFFFFFFFF}, {LONG, 2, 2},         {LONG, -32768, 0xFFFF8000},
+      {LONG, -1, 0x0000FFFF}, {LONG, 2, 2},         {LONG, -32768, 0x00008000},
       {NUMBER, -1, 0xFFFF},   {CHOICE, -2, 0xFFFE}, {KEYWORD, 2, 2},
       {STRING, 5, 0},         {EXPR, 5, 0},
   };
