@@ -17,6 +17,7 @@
 #include "driver/line_reader.h"
 #include "driver/out_stream.h"
 #include "driver/text_writer.h"
+#include "library/param_fields.h"
 #include "library/param_file_access.h"
 #include "model/decl_table.h"
 #include "model/dot_file.h"
@@ -216,6 +217,7 @@ Diagnostic Convert(ParamFile& file, int version) {
   if (version != CURRENT_DOT_VERSION && version != OLD_DOT_VERSION) {
     return DiagnosticOf(FailureOf(ErrorCode::UNKNOWN_VERSION, {version}));
   }
+  if (Diagnostic incomplete = IncompleteDiagnostic(file); !incomplete.ok()) return incomplete;
   if (file.Version() == version) return {};
   ParamImage image = ParamFileAccess::Of(file);
   Diagnostic result = Guarded([&] {
@@ -230,6 +232,7 @@ Diagnostic Convert(ParamFile& file, int version) {
 }
 
 Diagnostic WriteParamFile(const ParamFile& file, Writer& out, const Names& names) {
+  if (Diagnostic incomplete = IncompleteDiagnostic(file); !incomplete.ok()) return incomplete;
   return Writing(out, StreamMode::BINARY, names,
                  [&](OutStream& stream) { WriteDotFile(ParamFileAccess::Of(file), stream); });
 }
@@ -242,6 +245,7 @@ Diagnostic WriteParamFile(const ParamFile& file, std::string* bytes) {
 }
 
 Diagnostic Decompile(const ParamFile& file, Writer& out, const Names& names) {
+  if (Diagnostic incomplete = IncompleteDiagnostic(file); !incomplete.ok()) return incomplete;
   return Writing(out, StreamMode::TEXT, names, [&](OutStream& stream) {
     TextWriter text(stream, LineBreak::CONTINUATION);
     const ParamImage& image = ParamFileAccess::Of(file);
