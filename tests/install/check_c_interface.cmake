@@ -58,3 +58,21 @@ else()
     message(STATUS "C consumer (${linking}): ${output}")
   endforeach()
 endif()
+
+# The installed Python module, with nothing but its folder on the path.
+if(PYTHON)
+  file(GLOB_RECURSE modules ${prefix}/*.py)
+  list(FILTER modules INCLUDE REGEX "/dist-packages/pincomp/__init__\\.py$")
+  if(NOT modules)
+    message(FATAL_ERROR "The installed copy lacks the Python module")
+  endif()
+  get_filename_component(package ${modules} DIRECTORY)
+  get_filename_component(packages ${package} DIRECTORY)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=PINCOMP_LIBRARY PYTHONPATH=${packages}
+                          ${PYTHON} -m unittest discover -s ${SOURCE_DIR}/tests/python
+                  RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "The installed Python module fails its tests:\n${log}")
+  endif()
+  message(STATUS "Python module: ${log}")
+endif()
