@@ -185,6 +185,9 @@ const char* pincomp_result_notes(const pincomp_result* result) {
 size_t pincomp_result_notes_size(const pincomp_result* result) {
   return result->notes.size();
 }
+size_t pincomp_result_cause_count(const pincomp_result* result) {
+  return result->causes.size();
+}
 const pincomp_result* pincomp_result_cause(const pincomp_result* result, size_t index) {
   return index < result->causes.size() ? &result->causes[index] : nullptr;
 }

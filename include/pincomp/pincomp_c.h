@@ -209,6 +209,7 @@ const char* pincomp_result_notes(const pincomp_result* result);
 size_t pincomp_result_notes_size(const pincomp_result* result);
 /* The notes as results of their own, with their codes and places; valid
  * as long as `result` is. */
+size_t pincomp_result_cause_count(const pincomp_result* result);
 const pincomp_result* pincomp_result_cause(const pincomp_result* result, size_t index);
 /* What the call produced: the bytes of a parameter file, a description,
  * a byte list, printed lines or a JSON document. What was written before

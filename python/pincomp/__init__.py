@@ -70,6 +70,7 @@ _SIGNATURES = {
     "pincomp_result_offset": (_L, [_P]),
     "pincomp_result_note_count": (_S, [_P]),
     "pincomp_result_note": (_C, [_P, _S]),
+    "pincomp_result_cause_count": (_S, [_P]),
     "pincomp_result_cause": (_P, [_P, _S]),
     "pincomp_result_bytes": (_P, [_P]),
     "pincomp_result_size": (_S, [_P]),
@@ -197,7 +198,8 @@ class Error(Exception):
         self.offset = _lib.pincomp_result_offset(result)
         count = _lib.pincomp_result_note_count(result)
         self.notes = [_lib.pincomp_result_note(result, i) for i in range(count)]
-        self.causes = [Error(_lib.pincomp_result_cause(result, i)) for i in range(count)]
+        self.causes = [Error(_lib.pincomp_result_cause(result, i))
+                       for i in range(_lib.pincomp_result_cause_count(result))]
         self.output = output  # what was written before the error
         super().__init__(self.message.decode("latin-1"))
 

@@ -200,6 +200,7 @@ TEST(CInterfaceTest, AnErrorIsDataWithItsCodeAndPlaces) {
   const std::string lacking = "TYPE=DOT\n";
   Result missing(pincomp_compile(lacking.data(), lacking.size(), "p.txt", "p.dot", 0));
   ASSERT_GT(pincomp_result_note_count(missing.get()), 0u);
+  EXPECT_EQ(pincomp_result_cause_count(missing.get()), pincomp_result_note_count(missing.get()));
   const pincomp_result* cause = pincomp_result_cause(missing.get(), 0);
   EXPECT_EQ(pincomp_result_code(cause), PINCOMP_ERROR_ABSENT_DECLARATION);
   EXPECT_STREQ(pincomp_result_message(cause), pincomp_result_note(missing.get(), 0));
