@@ -34,6 +34,10 @@ def lines_of(text):
     return [(name, value) for name, value, _ in found]
 
 
+def dot_get(example, field):
+    return pincomp.compile(example.read_bytes()).get(field)
+
+
 class ModuleTest(unittest.TestCase):
     def test_every_value_is_what_inspect_shows(self):
         for example in EXAMPLES:
@@ -46,6 +50,16 @@ class ModuleTest(unittest.TestCase):
                 self.assertEqual(value.offset, shown[value.field]["offset"])
                 self.assertEqual(dot[value.field].bytes, value.bytes)
             self.assertEqual(dot.get(pincomp.Field.TYPE).kind, pincomp.ValueKind.KEYWORD)
+
+    def test_each_field_constant_is_the_offset_of_its_field(self):
+        seen = set()
+        for example in EXAMPLES:
+            for value in pincomp.compile(example.read_bytes()).fields():
+                name = value.field.replace("[", "_").replace("]", "")
+                self.assertEqual(int(pincomp.Field[name]), value.offset, name)
+                self.assertEqual(dot_get(example, pincomp.Field[name]).field, value.field)
+                seen.add(name)
+        self.assertGreater(len(seen), 40)
 
     def test_an_edit_is_written_as_c_compiles_the_edited_description(self):
         rng = random.Random(35)
