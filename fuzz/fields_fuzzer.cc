@@ -19,8 +19,11 @@ void CheckValues(const ParamFile& file) {
   std::vector<FieldValue> values;
   const Diagnostic fields = Fields(file, &values);
   fuzz::Succeeded(fields);
+  // Command d converts a file of the old version before it writes it.
+  ParamFile current = file;
+  Diagnostic decompiled = Convert(current, CURRENT_DOT_VERSION);
   std::string text;
-  const Diagnostic decompiled = Decompile(file, &text);
+  if (decompiled.ok()) decompiled = Decompile(current, &text);
   if (fields.message != decompiled.message || fields.offset != decompiled.offset) {
     fuzz::Broken("Fields finds what Decompile finds", fuzz::Report(decompiled),
                  fuzz::Report(fields));

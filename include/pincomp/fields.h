@@ -97,7 +97,9 @@ struct FieldValue {
   /// 65535); for a keyword the number stored for it.
   long number = 0;
   /// The value exactly as command d writes it after "NAME=" (a code
-  /// sequence unbroken), a number and a default one included.
+  /// sequence unbroken), a number and a default one included; for a file of
+  /// the old version as d writes it converted to the current layout (as
+  /// `Inspect` shows it).
   std::string text;
   /// The bytes that the file holds for it: a text's or dimension's without
   /// its zero byte; a code sequence's with its END (in a file of the old

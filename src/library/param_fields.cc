@@ -20,6 +20,7 @@
 #include "model/file_place.h"
 #include "model/old_layout.h"
 #include "model/pool_view.h"
+#include "paramfile/old_header_converter.h"
 #include "paramfile/param_compiler.h"
 #include "paramfile/param_decompiler.h"
 #include "pincomp/fields.h"
@@ -141,14 +142,25 @@ bool Writes(const ParamImage& image, const DeclEntry& row) {
   return row.requirement[type] != Requirement::FORBIDDEN;
 }
 
+// What command d writes the values of `image` from: the image itself, or
+// for an old file the current layout that d converts it to (held in
+// `converted`), whose conversion fails as d's does.
+const ParamImage& TextImage(const ParamImage& image, ParamImage& converted) {
+  if (image.version != OLD_DOT_VERSION) return image;
+  converted = image;
+  OldToNewHeader(converted);
+  return converted;
+}
+
 // The value of `row` in `image`, read through the decompiler's own value
-// writer and the pool's checked views.
-FieldValue ValueOf(const ParamImage& image, const DeclEntry& row) {
+// writer (from `text`, the image that d writes) and the pool's checked
+// views.
+FieldValue ValueOf(const ParamImage& image, const ParamImage& text, const DeclEntry& row) {
   FieldValue value;
   value.field = FieldName(&row);
   value.declaration = HeadOf(row).name;
   value.kind = KindOf(row.kind);
-  value.text = DeclarationValueText(image, row);
+  value.text = DeclarationValueText(text, row);
   const bool old = image.version == OLD_DOT_VERSION;
   const OldFieldRow* oldRow = OldFieldOf(row.target);
   // The VF_PATH of the old layout is the block after its header.
@@ -293,7 +305,7 @@ Diagnostic GetBuilt(const std::vector<std::string>& lines, const DeclEntry& row,
   ParamImage image;
   Diagnostic result = CompileLine(*line, &image);
   if (!result.ok()) return result;
-  return Guarded([&] { *value = ValueOf(image, row); });
+  return Guarded([&] { *value = ValueOf(image, image, row); });
 }
 
 // True when `diagnostic` lists a declaration that the TYPE forbids.
@@ -437,7 +449,8 @@ Diagnostic Get(const ParamFile& file, std::string_view name, FieldValue* value) 
     if (!Writes(image, *target.row)) {
       throw FailureOf(ErrorCode::FORBIDDEN_DECLARATION, {FieldName(target.row)});
     }
-    *value = ValueOf(image, *target.row);
+    ParamImage converted;
+    *value = ValueOf(image, TextImage(image, converted), *target.row);
   });
 }
 
@@ -452,8 +465,10 @@ Diagnostic Fields(const ParamFile& file, std::vector<FieldValue>* values) {
   if (IsIncomplete(file)) return IncompleteDiagnostic(file);
   const ParamImage& image = ParamFileAccess::Of(file);
   return Guarded([&] {
+    ParamImage converted;
+    const ParamImage& text = TextImage(image, converted);
     for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
-      if (Writes(image, *row)) values->push_back(ValueOf(image, *row));
+      if (Writes(image, *row)) values->push_back(ValueOf(image, text, *row));
     }
   });
 }

@@ -72,10 +72,7 @@ TEST(ParamFieldsTest, EveryValueIsWhatInspectShowsForItsField) {
         FieldValue value;
         if (!field.read || !Get(file, field.name, &value).ok()) continue;
         SCOPED_TRACE(example + " " + field.name);
-        // A code sequence of the old layout is as command d -o writes it.
-        if (version == CURRENT_DOT_VERSION || value.kind != ValueKind::CODE) {
-          EXPECT_EQ(value.text, field.value);
-        }
+        EXPECT_EQ(value.text, field.value);
         EXPECT_EQ(value.offset, field.offset);
         ASSERT_EQ(byName.count(field.name), 1u);
         EXPECT_EQ(byName[field.name]->bytes, value.bytes);
@@ -154,14 +151,19 @@ TEST(ParamFieldsTest, ADamagedFileGivesTheErrorsOfCommandD) {
   std::mt19937 random(35);
   int refused = 0;
   for (int round = 0; round < 400; ++round) {
-    std::string bytes = Bytes(Compiled(Example(kExamples[round % kExamples.size()])));
+    ParamFile source = Compiled(Example(kExamples[round % kExamples.size()]));
+    if (round % 2 == 1 && !Convert(source, OLD_DOT_VERSION).ok()) continue;
+    std::string bytes = Bytes(source);
     for (int flip = 0; flip < 3; ++flip) {
       bytes[random() % bytes.size()] = static_cast<char>(random());
     }
     ParamFile file;
     if (!ReadParamFile(bytes, file).ok()) continue;
+    // Command d converts a file of the old version before it writes it.
+    ParamFile current = file;
+    Diagnostic decompiled = Convert(current, CURRENT_DOT_VERSION);
     std::string text;
-    const Diagnostic decompiled = Decompile(file, &text);
+    if (decompiled.ok()) decompiled = Decompile(current, &text);
     std::vector<FieldValue> values;
     const Diagnostic fields = Fields(file, &values);
     EXPECT_EQ(fields.message, decompiled.message);
