@@ -156,11 +156,14 @@ Diagnostic Set(ParamFile& file, Field field, std::string_view value);
 /// Makes `file` empty for the TYPE `type` ("DOT", "BITMAP", "DOT_HORZ", any
 /// case), to be filled by `Set`: its description is then the line TYPE=type
 /// and each declaration set, in the order in which each was first set. As
-/// long as that lacks a declaration that the TYPE requires, `Get` of one
-/// not set is "Missing declaration: NAME", and `WriteParamFile`,
-/// `Decompile` and `Convert` give command c's error for the description
-/// ("Some declarations are missing or not allowed", each missing one a
-/// note). The `Set` that completes it compiles it: the file then holds the
+/// long as that lacks a declaration that the TYPE requires,
+/// `WriteParamFile`, `Decompile`, `Convert`, `Fields` and `PoolEntries` give
+/// command c's error for the description ("Some declarations are missing
+/// or not allowed", each missing one a note); `Get` of a required
+/// declaration not set is "Missing declaration: NAME", of an optional one
+/// its empty value or default; `Set` of one that the TYPE forbids is
+/// "Forbidden declaration: NAME". The `Set` that completes it compiles it,
+/// with c's checks of the whole description: the file then holds the
 /// compiled values, as one read from a file does.
 Diagnostic NewParamFile(std::string_view type, ParamFile* file);
 
