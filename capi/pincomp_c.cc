@@ -14,8 +14,8 @@
 #include "pincomp/codes.h"
 #include "pincomp/fields.h"
 #include "pincomp/inspect.h"
+#include "pincomp/listing.h"
 #include "pincomp/pincomp.h"
-#include "program/inspect_listing.h"
 
 struct pincomp_file {
   pincomp::ParamFile file;

@@ -67,7 +67,7 @@ Outcome CompiledEachLine(std::string_view text) {
     InStream in(source, StreamMode::TEXT);
     LineReader lines(in, NAMES.input);
     OutStream out(written, StreamMode::BINARY);
-    CodeEmitter literals(out);
+    CodeEmitter literals = CodeEmitter::LiteralBytesTo(out);
     for (const char* first; (first = lines.NextContentLine()) != nullptr;) {
       lines.SetScan(first);
       CompileCodeSequence({lines, literals, 0}, nullptr);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "driver/diagnostics.h"
 #include "driver/exit_status.h"
+#include "driver/failure.h"
 
 namespace pincomp::fuzz {
 namespace {
@@ -36,7 +36,7 @@ bool Succeeded(const Diagnostic& result) {
     case STATUS_USAGE:
     case STATUS_INPUT_ERROR:
     case STATUS_NO_MEMORY:
-    case STATUS_IO_ERROR:
+    case STATUS_IO_OR_LIMIT:
     case STATUS_INVALID_FILE:
       return false;
     case STATUS_INTERNAL:

@@ -267,62 +267,86 @@ std::optional<HoverText> HoverAt(std::string_view text, Place place) {
   return HoverText{markdown, span};
 }
 
-std::vector<Proposal> CompletionsAt(std::string_view text, Place place) {
-  const std::vector<DeclarationSite> sites = DeclarationSites(text);
-  const DeclarationSite* site = SiteAt(sites, place.line);
-  const std::vector<LanguageWord> words = LanguageWords();
+namespace {
+
+// The declarations, for a place in a name: those that the TYPE requires
+// and the text lacks first, those declared already last.
+std::vector<Proposal> NameProposals(std::string_view text,
+                                    const std::vector<DeclarationSite>& sites,
+                                    const DeclarationSite* site,
+                                    const std::vector<LanguageWord>& words) {
   std::vector<Proposal> proposals;
-  const bool inName = site == nullptr || (place.line + 1 == static_cast<size_t>(site->line) &&
-                                          place.byte <= site->nameEnd);
-  if (inName) {
-    ParamFile file;
-    const Diagnostic diagnostic = Compile(text, file, {}, CaseMap::User());
-    for (const LanguageWord& word : words) {
-      if (word.kind != WordKind::DECLARATION) continue;
-      bool missing = false;
-      for (const Diagnostic& cause : diagnostic.causes) {
-        if (cause.code == ErrorCode::ABSENT_DECLARATION && cause.declaration == word.name) {
-          missing = true;
-        }
+  ParamFile file;
+  const Diagnostic diagnostic = Compile(text, file, {}, CaseMap::User());
+  for (const LanguageWord& word : words) {
+    if (word.kind != WordKind::DECLARATION) continue;
+    bool missing = false;
+    for (const Diagnostic& cause : diagnostic.causes) {
+      if (cause.code == ErrorCode::ABSENT_DECLARATION && cause.declaration == word.name) {
+        missing = true;
       }
-      bool given = false;
-      for (const DeclarationSite& other : sites) {
-        if (&other != site && other.name == word.name) given = true;
-      }
-      proposals.push_back({word.name + "=",
-                           missing ? "required by the TYPE, and missing"
-                           : given ? "declared already"
-                                   : "declaration",
-                           kKindField,
-                           (missing ? "0"
-                            : given ? "2"
-                                    : "1") +
-                               word.name});
     }
-    return proposals;
+    bool given = false;
+    for (const DeclarationSite& other : sites) {
+      if (&other != site && other.name == word.name) given = true;
+    }
+    proposals.push_back({word.name + "=",
+                         missing ? "required by the TYPE, and missing"
+                         : given ? "declared already"
+                                 : "declaration",
+                         kKindField,
+                         (missing ? "0"
+                          : given ? "2"
+                                  : "1") +
+                             word.name});
   }
+  return proposals;
+}
+
+// The words of a code sequence or an expression: control characters,
+// output words, driver values, in this order.
+void AddCodeWord(const LanguageWord& word, std::vector<Proposal>& proposals) {
+  if (word.kind == WordKind::CONTROL_CHARACTER) {
+    proposals.push_back({word.name, "control character, byte " + std::to_string(word.value),
+                         kKindConstant, "0" + word.name});
+  } else if (word.kind == WordKind::OUTPUT_WORD) {
+    proposals.push_back({word.name, "output word", kKindKeyword, "1" + word.name});
+  } else if (word.kind == WordKind::OPERAND) {
+    proposals.push_back(
+        {word.name, "driver value " + std::to_string(word.value), kKindVariable, "2" + word.name});
+  }
+}
+
+// The words that the value of the declaration at `site` may hold.
+std::vector<Proposal> ValueProposals(const DeclarationSite& site,
+                                     const std::vector<LanguageWord>& words) {
+  std::vector<Proposal> proposals;
   DeclarationFacts facts;
-  if (!LookUpDeclaration(site->name, &facts)) return proposals;
+  if (!LookUpDeclaration(site.name, &facts)) return proposals;
   const std::string& kind = facts.values[0].kind;
   for (const LanguageWord& word : words) {
-    if (kind == "keyword" && site->name == "TYPE" && word.kind == WordKind::TYPE_VALUE) {
+    if (kind == "keyword" && site.name == "TYPE" && word.kind == WordKind::TYPE_VALUE) {
       proposals.push_back(
           {word.name, "TYPE value " + std::to_string(word.value), kKindValue, word.name});
     } else if (kind == "dimension" && word.kind == WordKind::UNIT) {
       proposals.push_back({word.name, "unit", kKindUnit, word.name});
     } else if (kind == "code sequence" || kind == "expression") {
-      if (word.kind == WordKind::CONTROL_CHARACTER) {
-        proposals.push_back({word.name, "control character, byte " + std::to_string(word.value),
-                             kKindConstant, "0" + word.name});
-      } else if (word.kind == WordKind::OUTPUT_WORD) {
-        proposals.push_back({word.name, "output word", kKindKeyword, "1" + word.name});
-      } else if (word.kind == WordKind::OPERAND) {
-        proposals.push_back({word.name, "driver value " + std::to_string(word.value), kKindVariable,
-                             "2" + word.name});
-      }
+      AddCodeWord(word, proposals);
     }
   }
   return proposals;
+}
+
+}  // namespace
+
+std::vector<Proposal> CompletionsAt(std::string_view text, Place place) {
+  const std::vector<DeclarationSite> sites = DeclarationSites(text);
+  const DeclarationSite* site = SiteAt(sites, place.line);
+  const std::vector<LanguageWord> words = LanguageWords();
+  const bool inName = site == nullptr || (place.line + 1 == static_cast<size_t>(site->line) &&
+                                          place.byte <= site->nameEnd);
+  if (inName) return NameProposals(text, sites, site, words);
+  return ValueProposals(*site, words);
 }
 
 std::vector<Symbol> SymbolsOf(std::string_view text) {

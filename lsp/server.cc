@@ -194,26 +194,27 @@ Reply Server::Handle(const std::string& body) {
     if (hasId) reply.messages.push_back(ErrorReply(id, kInvalidRequest, "Server is shut down"));
     return reply;
   }
-  const Json params = message.contains("params") ? message["params"] : Json::object();
-  try {
-    Json result = (this->*row->handler)(params, reply);
-    if (hasId) {
-      reply.messages.push_back(Dump({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}}));
-    }
-  } catch (const std::invalid_argument& error) {
-    if (hasId) {
-      reply.messages.push_back(
-          ErrorReply(id, kInvalidParams, std::string("Invalid params: ") + error.what()));
-    }
-  } catch (const Json::exception& error) {
-    if (hasId) {
-      reply.messages.push_back(
-          ErrorReply(id, kInvalidParams, std::string("Invalid params: ") + error.what()));
-    }
-  } catch (const std::exception& error) {
-    if (hasId) reply.messages.push_back(ErrorReply(id, kInternalError, error.what()));
-  }
+  RunMethod(*row, message.contains("params") ? message["params"] : Json::object(),
+            hasId ? &id : nullptr, reply);
   return reply;
+}
+
+void Server::RunMethod(const Method& row, const Json& params, const Json* id, Reply& reply) {
+  const Json none;
+  const Json& to = id != nullptr ? *id : none;
+  std::string answer;
+  try {
+    Json result = (this->*row.handler)(params, reply);
+    if (id != nullptr) answer = Dump({{"jsonrpc", "2.0"}, {"id", to}, {"result", result}});
+  } catch (const std::invalid_argument& error) {
+    answer = ErrorReply(to, kInvalidParams, std::string("Invalid params: ") + error.what());
+  } catch (const Json::exception& error) {
+    answer = ErrorReply(to, kInvalidParams, std::string("Invalid params: ") + error.what());
+  } catch (const std::exception& error) {
+    answer = ErrorReply(to, kInternalError, error.what());
+  }
+  // A notification (no id) gets no answer, whatever became of it.
+  if (id != nullptr) reply.messages.push_back(std::move(answer));
 }
 
 Json Server::Initialize(const Json&, Reply&) {

@@ -43,6 +43,10 @@ class Server {
     Handler handler;
   };
   static const Method kMethods[];
+  // Runs the handler of `row` with `params` and puts its result, or the
+  // error it ended with, into `reply` as the answer to `id` (none for a
+  // notification, which gets no answer).
+  void RunMethod(const Method& row, const Json& params, const Json* id, Reply& reply);
 
   Json Initialize(const Json& params, Reply& reply);
   Json Initialized(const Json& params, Reply& reply);

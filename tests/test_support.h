@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver/byte_port.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/in_stream.h"
 #include "driver/line_reader.h"
 #include "driver/out_stream.h"

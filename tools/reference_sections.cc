@@ -370,18 +370,28 @@ std::string DeclarationDetails(std::vector<std::string>* problems) {
       out << "- Implicit parameter: " << ImplicitParameterText(*head) << ".\n";
     }
     out << "- Old format: " << OldFormatText(rows) << ".\n";
-    const char* meaning = MeaningOf(head->name);
+    const char* meaning = MeaningOf(head);
     if (meaning == nullptr) {
       problems->push_back(std::string("no meaning text for declaration ") + head->name);
       continue;
     }
     out << "\n" << meaning << "\n";
   }
-  for (const DeclarationMeaning* row = DeclarationMeanings; row->name != nullptr; ++row) {
-    const DeclEntry* found = FindDeclaration(row->name);
-    if (found == nullptr) {
-      problems->push_back(std::string("meaning text for unknown declaration ") + row->name);
+  // The meanings are found by their place among the named rows: each must
+  // stand where its declaration does.
+  size_t index = 0;
+  for (const DeclEntry* head : Declarations()) {
+    const DeclarationMeaning& row = DeclarationMeanings[index];
+    if (row.name == nullptr) break;
+    if (std::strcmp(row.name, head->name) != 0) {
+      problems->push_back(std::string("meaning text of ") + row.name + " in the place of " +
+                          head->name);
     }
+    ++index;
+  }
+  if (DeclarationMeanings[index].name != nullptr) {
+    problems->push_back(std::string("meaning text for unknown declaration ") +
+                        DeclarationMeanings[index].name);
   }
   return out.str();
 }

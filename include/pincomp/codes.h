@@ -22,7 +22,7 @@ enum class Status : int {
   USAGE = 1,           // the command line or a caller's argument, or a file that cannot be opened
   INPUT_ERROR = 3,     // an error in the text input, or a value the old format cannot hold
   NO_MEMORY = 100,     // memory exhausted
-  IO_ERROR = 204,      // "Table overflow", a failed read or write
+  IO_OR_LIMIT = 204,   // a failed read or write, or a limit of the format ("Table overflow")
   INVALID_FILE = 205,  // a damaged parameter file, or code the old format cannot express
   INTERNAL = 254,      // an inconsistency inside the library
 };

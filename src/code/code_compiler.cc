@@ -10,7 +10,7 @@
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
 #include "driver/case_map.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/line_reader.h"
 #include "driver/number_scanner.h"
 #include "model/name_table.h"
@@ -227,7 +227,7 @@ const char* CompileItems(const CodeContext& code, const char* text) {
   for (;;) {
     text = SkipBlanks(text);
     if (*text == '\0') return text;
-    if (text[0] == '\\' && text[1] == '\0') {
+    if (IsContinuation(text)) {
       // The items go on at the start of the next line, if there is one.
       const bool more = code.in.ReadLine();
       text = code.in.Line().c_str() + (more ? 0 : code.in.Line().size());
@@ -249,6 +249,14 @@ void CompileCodeSequence(const CodeContext& code, PoolRef* ref) {
   code.out.Begin(ref);
   code.in.SetScan(CompileItems(code, code.in.Scan()));
   code.out.End(ref);
+}
+
+bool ItemsGoOn(const char* from) {
+  const char* item = from;
+  for (const char* c = from; *c != '\0'; ++c) {
+    if (IsBlank(*c)) item = c + 1;
+  }
+  return IsContinuation(item);
 }
 
 size_t CopyWord(char* dest, size_t size, const char* source) {

@@ -28,6 +28,17 @@ struct CodeContext {
 /// of the last line.
 void CompileCodeSequence(const CodeContext& code, PoolRef* ref);
 
+/// True when `text`, where an item of a code sequence begins, is a lone
+/// backslash at the end of its line: the items go on in the next line.
+inline bool IsContinuation(const char* text) {
+  return text[0] == '\\' && text[1] == '\0';
+}
+
+/// True when the items of a code sequence from `from` to the end of its
+/// line end in a continuation: their last item, after the last blank or
+/// tab, is a lone backslash.
+bool ItemsGoOn(const char* from);
+
 /// Copies the word at `source` (up to a blank, a tab or the end, at most
 /// size - 1 characters) into `dest`, upper-cased; returns its length.
 size_t CopyWord(char* dest, size_t size, const char* source);

@@ -13,17 +13,18 @@ constexpr size_t LARGEST_STRING_ITEM = 255;
 
 void CodeEmitter::OpenRoom() {
   if (pool_ == nullptr) return;
-  start_ = next_ = pool_->RoomBegin();
-  end_ = pool_->RoomEnd();
+  room_ = pool_->Reserve(static_cast<uint16_t>(POOL_LIMIT));
+  taken_ = 0;
 }
 
 void CodeEmitter::CloseRoom() {
-  const auto taken = static_cast<uint16_t>(next_ - start_);
-  if (pool_ != nullptr && taken != 0) {
-    pool_->Took(taken);
+  if (pool_ != nullptr && !room_.empty()) {
+    const auto taken = static_cast<uint16_t>(taken_);
+    pool_->Commit(taken);
     count_ = static_cast<uint16_t>(count_ + taken);
   }
-  start_ = next_ = end_ = nullptr;
+  room_ = {};
+  taken_ = 0;
 }
 
 void CodeEmitter::Begin(PoolRef* ref) {
@@ -64,10 +65,10 @@ void CodeEmitter::EmitString(std::string_view bytes) {
     const size_t part = std::min(bytes.size() - done, LARGEST_STRING_ITEM);
     const uint8_t head[2] = {ByteOf(Opcode::LIT_STRING), static_cast<uint8_t>(part)};
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data() + done);
-    if (static_cast<size_t>(end_ - next_) >= 2 + part) {
-      std::memcpy(next_, head, 2);
-      std::memcpy(next_ + 2, data, part);
-      next_ += 2 + part;
+    if (room_.size() - taken_ >= 2 + part) {
+      std::memcpy(room_.data() + taken_, head, 2);
+      std::memcpy(room_.data() + taken_ + 2, data, part);
+      taken_ += 2 + part;
     } else {
       Beyond(head, 2, data, static_cast<uint16_t>(part));
     }

@@ -12,7 +12,7 @@
 
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/out_stream.h"
 #include "model/pool.h"
 
@@ -41,8 +41,10 @@ class CodeEmitter {
  public:
   /// Appends sequences to `pool`.
   explicit CodeEmitter(Pool& pool) : pool_(&pool) {}
-  /// Writes the literal bytes of sequences to `literals`.
-  explicit CodeEmitter(OutStream& literals) : literals_(&literals) {}
+  /// An emitter that emits no code: it writes the literal data bytes of
+  /// what it is given to `literals`, and drops the instructions, as the
+  /// byte-list command b writes its bytes.
+  static CodeEmitter LiteralBytesTo(OutStream& literals) { return CodeEmitter(literals); }
   CodeEmitter(const CodeEmitter&) = delete;
   CodeEmitter& operator=(const CodeEmitter&) = delete;
   ~CodeEmitter() { CloseRoom(); }
@@ -112,13 +114,14 @@ class CodeEmitter {
   void EmitInstruction(std::span<const uint8_t> instruction);
 
  private:
+  explicit CodeEmitter(OutStream& literals) : literals_(&literals) {}
   // Puts `count` bytes into the room when they fit; false, with nothing
   // taken, when they do not (or there is no room: before the pool has
   // storage, or where literal bytes go to an output).
   bool Take(const uint8_t* bytes, size_t count) {
-    if (static_cast<size_t>(end_ - next_) < count) return false;
-    std::memcpy(next_, bytes, count);
-    next_ += count;
+    if (room_.size() - taken_ < count) return false;
+    std::memcpy(room_.data() + taken_, bytes, count);
+    taken_ += count;
     return true;
   }
   // As `Take`, for the first `count` of the `SIZE` bytes at `bytes`: where
@@ -127,15 +130,15 @@ class CodeEmitter {
   // room that stays free, for the next bytes to overwrite.
   template <size_t SIZE>
   bool TakePart(const uint8_t (&bytes)[SIZE], size_t count) {
-    const auto room = static_cast<size_t>(end_ - next_);
+    const size_t room = room_.size() - taken_;
     if (room >= SIZE) {
-      std::memcpy(next_, bytes, SIZE);
+      std::memcpy(room_.data() + taken_, bytes, SIZE);
     } else if (room >= count) {
-      std::memcpy(next_, bytes, count);
+      std::memcpy(room_.data() + taken_, bytes, count);
     } else {
       return false;
     }
-    next_ += count;
+    taken_ += count;
     return true;
   }
   // Emits the `count` bytes of an instruction, and then `dataCount` data
@@ -148,10 +151,9 @@ class CodeEmitter {
 
   Pool* pool_ = nullptr;
   OutStream* literals_ = nullptr;
-  uint16_t count_ = 0;        // bytes of the sequence counted so far, the room's not yet
-  uint8_t* start_ = nullptr;  // the room: its first byte, not yet counted,
-  uint8_t* next_ = nullptr;   // the next byte to write,
-  uint8_t* end_ = nullptr;    // and its end
+  uint16_t count_ = 0;       // bytes of the sequence counted so far, the room's not yet
+  std::span<uint8_t> room_;  // the pool's room, reserved while a sequence is emitted,
+  size_t taken_ = 0;         // and how much of it is written
 };
 
 }  // namespace pincomp

@@ -12,7 +12,7 @@
 #include "code/expression_printer.h"
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/format.h"
 #include "driver/text_writer.h"
 #include "model/name_table.h"
@@ -125,12 +125,10 @@ constexpr ShortTexts REPEAT_TEXTS = MakeTexts([](char* at, uint8_t byte) {
 // for its space is marked with size 0 and written from the vocabulary.
 constexpr ShortTexts NAMED_TEXTS = [] {
   ShortTexts named = HEX_TEXTS;
-  bool taken[256] = {};
-  for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
-    if (row->value < 0 || row->value > 255 || taken[row->value]) continue;
-    taken[row->value] = true;
-    const std::string_view name = row->name;
-    ShortText& text = named[row->value];
+  for (size_t byte = 0; byte < 256; ++byte) {
+    if (ControlNameOfByte[byte] == nullptr) continue;
+    const std::string_view name = ControlNameOfByte[byte];
+    ShortText& text = named[byte];
     text = {};
     if (name.size() <= sizeof text.text) {
       name.copy(text.text, name.size());
@@ -196,7 +194,7 @@ class SequencePrinter {
     } else if (text.size != 0) {
       out_.Item({text.text, text.size});
     } else {
-      out_.Item(NameOf(byte, ControlCharNames));
+      out_.Item(ControlNameOfByte[byte]);
     }
   }
 

@@ -8,7 +8,7 @@
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
 #include "driver/case_map.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/line_reader.h"
 #include "driver/number_scanner.h"
 #include "model/name_table.h"
@@ -81,7 +81,6 @@ const char* CompileName(LineReader& in, CodeEmitter& out, const char* text) {
   for (char c; (c = NAME_CHARACTERS[static_cast<unsigned char>(text[key.length])]) != '\0';) {
     key.AddAscii(c);
   }
-  static_assert(WordKey::LONGEST < MAX_OPERAND_NAME_LENGTH);
   int16_t parameter;
   if (!OperandNameHash.Find(key, &parameter)) {
     const ItemText place =

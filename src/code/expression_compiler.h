@@ -1,8 +1,6 @@
 #ifndef PINCOMP_CODE_EXPRESSION_COMPILER_H_
 #define PINCOMP_CODE_EXPRESSION_COMPILER_H_
 
-#include <cstddef>
-
 #include "code/code_emitter.h"
 #include "driver/line_reader.h"
 
@@ -10,9 +8,6 @@ namespace pincomp {
 
 /// Parenthesised groups and unary operators nest at most this deep.
 inline constexpr int MAX_EXPRESSION_DEPTH = 1000;
-
-/// An operand name is read up to this many characters.
-inline constexpr size_t MAX_OPERAND_NAME_LENGTH = 19;
 
 /// Compiles one operand at the read position of `in` through `out` and
 /// leaves the read position directly after it.

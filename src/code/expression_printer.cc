@@ -14,7 +14,7 @@
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
 #include "driver/case_map.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/format.h"
 #include "driver/memory.h"
 #include "model/name_table.h"

@@ -8,7 +8,7 @@
 #include "code/code_emitter.h"
 #include "code/instruction_set.h"
 #include "code/vocabulary.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "model/decl_table.h"
 #include "model/pool.h"
 #include "model/pool_view.h"

@@ -57,6 +57,20 @@ inline constexpr NameTableRow ControlCharNames[35] = {
 };
 // clang-format on
 
+/// The name that each byte is written with: its first control-character
+/// name, as `NameOf` finds it ("TAB" for 9, not "HT"), or null for a byte
+/// without one. The printer of code sequences and the dump of byte lists
+/// both name bytes from it.
+inline constexpr std::array<const char*, 256> ControlNameOfByte = [] {
+  std::array<const char*, 256> names{};
+  for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
+    if (row->value < 0 || row->value > 255) continue;
+    const auto byte = static_cast<size_t>(row->value);
+    if (names[byte] == nullptr) names[byte] = row->name;
+  }
+  return names;
+}();
+
 /// The output words of code sequences; their values are the output opcodes.
 // clang-format off
 inline constexpr NameTableRow OutputKeywords[6] = {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "code/vocabulary.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/memory.h"
 #include "driver/text_writer.h"
 #include "model/name_table.h"
@@ -40,7 +40,7 @@ constexpr std::array<ItemText, 256> ITEM_TEXTS = [] {
   for (int byte = 0; byte < 256; ++byte) {
     ItemText& item = made[byte];
     item.spaced[0] = ' ';
-    const char* name = NameOf(byte, ControlCharNames);
+    const char* name = ControlNameOfByte[byte];
     if (name != nullptr) {
       const std::string_view text = name;
       if (text.size() > MAX_ITEM) throw "a control-character name longer than an item";
@@ -61,12 +61,12 @@ constexpr std::array<ItemText, 256> ITEM_TEXTS = [] {
 // afresh, although the blank itself is not written.
 char* PutFirstItem(const TextWriter& writer, const ItemText& item, std::string_view line_end,
                    int& column, bool& blank, char* out) {
-  const int width = item.length + (blank ? 1 : 0);
-  column += width;
-  if (writer.Wrap() && TextWriter::PassesMargin(column)) {
+  const TextWriter::Step step =
+      writer.StepOver(column, item.length + (blank ? 1 : 0), writer.Wrap());
+  column = step.column;
+  if (step.breaks) {
     std::memcpy(out, line_end.data(), line_end.size());
     out += line_end.size();
-    column = writer.ColumnAfterBreak(width);
     blank = false;
   }
   if (blank) *out++ = ' ';
@@ -101,6 +101,9 @@ void PutItemsInto(TextWriter& out, std::span<const uint8_t> bytes, bool list_sta
       const int width = item.length + 1;
       column += width;
       std::memcpy(at, item.spaced, sizeof item.spaced);
+      // The writer's rule (`TextWriter::StepOver`) spelled out for an item
+      // whose blank is pending, so that the run stays a few instructions a
+      // byte; the dump's tests hold it against the writer at every column.
       if (wrap && TextWriter::PassesMargin(column)) {
         std::memcpy(at, line_end.data(), line_end.size());
         std::memcpy(at + line_end.size(), item.spaced + 1, MAX_ITEM);

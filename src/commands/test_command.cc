@@ -12,7 +12,7 @@
 
 namespace pincomp {
 
-void TestLines(LineReader& in, TextWriter& out, Pool& pool, bool oldFormat) {
+void RunTestCommand(LineReader& in, TextWriter& out, Pool& pool, bool oldFormat) {
   // The sequence of the current line, and then its converted copy; under
   // -o the copy is made in the scratch buffer. The sequences are printed
   // unbroken under -o, as the old format's are.

@@ -13,7 +13,7 @@ namespace pincomp {
 /// old-to-new conversion otherwise) and prints the result, each on a line
 /// of its own through `out`. The pool keeps every sequence of the run, so
 /// that a long run ends with "Table overflow".
-void TestLines(LineReader& in, TextWriter& out, Pool& pool, bool oldFormat);
+void RunTestCommand(LineReader& in, TextWriter& out, Pool& pool, bool oldFormat);
 
 }  // namespace pincomp
 

@@ -114,8 +114,11 @@ bool ScanItem(const unsigned char*& p, const unsigned char* end, uint8_t* byte) 
 
 }  // namespace
 
-bool ScanPlainItems(std::string_view line, uint8_t*& out) {
-  uint8_t* bytes = out;
+bool ScanPlainItems(std::string_view line, std::span<uint8_t> room, size_t* count) {
+  // Every item takes at least two characters of the line but the last one,
+  // which may be a blank and a name of one: the bytes fit in this room.
+  if (room.size() < line.size() / 2 + 1) return false;
+  uint8_t* bytes = room.data();
   const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
   const unsigned char* end = p + line.size();
   for (;;) {
@@ -132,7 +135,7 @@ bool ScanPlainItems(std::string_view line, uint8_t*& out) {
     if (p == end) break;
     if (!ScanItem(p, end, bytes++)) return false;
   }
-  out = bytes;
+  *count = static_cast<size_t>(bytes - room.data());
   return true;
 }
 
@@ -143,27 +146,40 @@ namespace {
 // command ends early, so that the output holds every byte before the end.
 class HeldBytes {
  public:
-  explicit HeldBytes(OutStream& out)
-      : out_(out), block_(NewBuffer<uint8_t>(UNDUMP_BLOCK)), end_(block_.get()) {}
+  explicit HeldBytes(OutStream& out) : out_(out), block_(NewBuffer<uint8_t>(UNDUMP_BLOCK)) {}
   HeldBytes(const HeldBytes&) = delete;
   HeldBytes& operator=(const HeldBytes&) = delete;
   ~HeldBytes() { Write(); }
 
-  // Makes room for `count` bytes; false when even an empty block lacks it.
-  bool Reserve(size_t count) {
-    if (count > static_cast<size_t>(block_.get() + UNDUMP_BLOCK - end_)) Write();
-    return count <= UNDUMP_BLOCK;
+  // The room past the bytes held, at least `count` bytes (the block is
+  // written first when it has less); empty when even an empty block lacks
+  // that much.
+  std::span<uint8_t> Room(size_t count) {
+    if (count > UNDUMP_BLOCK - used_) Write();
+    if (count > UNDUMP_BLOCK) return {};
+    return {block_.get() + used_, UNDUMP_BLOCK - used_};
   }
-  uint8_t*& End() { return end_; }
+  // Holds the first `count` bytes of the room.
+  void Commit(size_t count) {
+    if (count > UNDUMP_BLOCK - used_) InternalError(12);
+    used_ += count;
+  }
   void Write() {
-    if (end_ != block_.get()) out_.Write(block_.get(), end_ - block_.get());
-    end_ = block_.get();
+    if (used_ != 0) out_.Write(block_.get(), used_);
+    used_ = 0;
+  }
+  // Scans `line` into the room: true, with its bytes held, when it is plain.
+  bool HoldPlainLine(std::string_view line) {
+    size_t count = 0;
+    if (!ScanPlainItems(line, Room(line.size() / 2 + 1), &count)) return false;
+    Commit(count);
+    return true;
   }
 
  private:
   OutStream& out_;
   std::unique_ptr<uint8_t[]> block_;
-  uint8_t* end_;
+  size_t used_ = 0;
 };
 
 }  // namespace
@@ -175,19 +191,19 @@ void UndumpLines(LineReader& in, OutStream& out) {
   // and errors are exactly the compiler's. So does a line too long for the
   // block, whose bytes could not be held until it is known to be plain.
   HeldBytes held(out);
-  CodeEmitter literals(out);
+  CodeEmitter literals = CodeEmitter::LiteralBytesTo(out);
   // A failed write ends the command: nothing more is read.
   while (!out.WriteFailed()) {
     std::string_view line;
     while (size_t taken = out.WriteFailed() ? 0 : in.Input().PeekLine(&line)) {
-      if (!held.Reserve(line.size() / 2 + 1) || !ScanPlainItems(line, held.End())) break;
+      if (!held.HoldPlainLine(line)) break;
       in.Input().SkipPeeked(taken);
       in.CountLine();
     }
     const char* first = in.NextContentLine();
     if (first == nullptr) break;
     line = std::string_view(first, in.Line().size() - (first - in.Line().c_str()));
-    if (held.Reserve(line.size() / 2 + 1) && ScanPlainItems(line, held.End())) continue;
+    if (held.HoldPlainLine(line)) continue;
     held.Write();
     in.SetScan(first);
     CompileCodeSequence({in, literals, 0}, nullptr);

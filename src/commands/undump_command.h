@@ -2,6 +2,7 @@
 #define PINCOMP_COMMANDS_UNDUMP_COMMAND_H_
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "driver/line_reader.h"
@@ -18,10 +19,11 @@ void UndumpLines(LineReader& in, OutStream& out);
 
 /// When every item of `line` is one that command a writes (0x and two
 /// hexadecimal digits, or a control-character name in upper case), items
-/// separated by blanks or tabs, writes their bytes at `out`, moves `out`
-/// past them and returns true; otherwise returns false and leaves `out`
-/// alone. `out` has room for half the line's length plus one byte.
-bool ScanPlainItems(std::string_view line, uint8_t*& out);
+/// separated by blanks or tabs, writes their bytes at the start of `room`,
+/// sets `count` to how many and returns true; otherwise returns false, with
+/// `count` unchanged. A `room` of less than half the line's length plus one
+/// byte is refused (false) before anything is written.
+bool ScanPlainItems(std::string_view line, std::span<uint8_t> room, size_t* count);
 
 }  // namespace pincomp
 

@@ -12,7 +12,7 @@ enum ExitStatus : int {
   STATUS_USAGE = StatusNumber(Status::USAGE),
   STATUS_INPUT_ERROR = StatusNumber(Status::INPUT_ERROR),
   STATUS_NO_MEMORY = StatusNumber(Status::NO_MEMORY),
-  STATUS_IO_ERROR = StatusNumber(Status::IO_ERROR),
+  STATUS_IO_OR_LIMIT = StatusNumber(Status::IO_OR_LIMIT),
   STATUS_INVALID_FILE = StatusNumber(Status::INVALID_FILE),
   STATUS_INTERNAL = StatusNumber(Status::INTERNAL),
 };

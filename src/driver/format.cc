@@ -19,6 +19,14 @@ std::string VFormat(const char* format, va_list args) {
   return text;
 }
 
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = VFormat(format, args);
+  va_end(args);
+  return text;
+}
+
 NumberText::NumberText(long value, int base, int digits, std::string_view prefix) {
   prefix = prefix.substr(0, MAX_PREFIX);
   size_ = prefix.copy(text_, prefix.size());

@@ -13,6 +13,9 @@ namespace pincomp {
 /// The text that a printf-style `format` gives with `args`, of any length.
 std::string VFormat(const char* format, va_list args);
 
+/// The text that a printf-style `format` gives with its arguments.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 namespace format_detail {
 
 // Sixteen bytes, which move as one piece.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/in_stream.h"
 
 namespace pincomp {
@@ -79,10 +79,15 @@ class LineReader {
 
 // Both are asked at every character of every item, so they are inline.
 
+/// True for the characters that separate items: a blank or a tab.
+constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
 /// Steps `text` over blanks and tabs.
 inline const char* SkipBlanks(const char* text) {
   // Most characters lie above the blank: one comparison lets them pass.
-  while (static_cast<unsigned char>(*text) <= ' ' && (*text == ' ' || *text == '\t')) ++text;
+  while (static_cast<unsigned char>(*text) <= ' ' && IsBlank(*text)) ++text;
   return text;
 }
 

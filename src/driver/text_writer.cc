@@ -13,12 +13,10 @@ void TextWriter::PutText(const char* format, ...) {
   PutItem(item);
 }
 
-void TextWriter::BreakLine(int width) {
+void TextWriter::BreakLine() {
   // A byte list breaks with a plain line end; everything else with a
-  // continuation that the compiler reads back. The pending blank is not
-  // written, though the count includes it.
+  // continuation that the compiler reads back.
   out_.Write(BreakText());
-  column_ = ColumnAfterBreak(width);
   blankPending_ = false;
 }
 

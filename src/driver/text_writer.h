@@ -39,15 +39,27 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
+  /// Where an item of `width` columns (its pending blank included) leaves
+  /// a line whose count is `column`: the count after it, and whether the
+  /// line is broken before it. This is the one rule of the margin: every
+  /// writer of items, the fast ones included, steps by it.
+  struct Step {
+    int column;
+    bool breaks;
+  };
+  Step StepOver(int column, int width, bool wrap) const {
+    column += width;
+    if (wrap && PassesMargin(column)) return {ColumnAfterBreak(width), true};
+    return {column, false};
+  }
+
   /// Writes one item, of any length: the text that a printf-style `format`
   /// gives.
   void PutText(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   /// Writes `item`, byte for byte (zero bytes included), as one item.
   void PutItem(std::string_view item) {
-    const int width = Width(item.size());
-    column_ += width;
-    if (wrap_ && PassesMargin(column_)) BreakLine(width);
+    Advance(Width(item.size()));
     if (blankPending_) out_.PutByte(' ');
     out_.Write(item);
     blankPending_ = false;
@@ -57,9 +69,7 @@ class TextWriter {
   /// LF (a name, a number, an expression): it is copied without a search
   /// for line ends, and most words cost no call.
   void PutWord(std::string_view word) {
-    const int width = Width(word.size());
-    column_ += width;
-    if (wrap_ && PassesMargin(column_)) BreakLine(width);
+    Advance(Width(word.size()));
     out_.WriteWord(word, blankPending_);
     blankPending_ = false;
   }
@@ -70,11 +80,6 @@ class TextWriter {
     column_ = 0;
     blankPending_ = false;
   }
-
-  /// Breaks the line before an item that adds `width` columns to it (its
-  /// pending blank included), which the column already counts: the pending
-  /// blank is dropped, and the count starts afresh after the break.
-  void BreakLine(int width);
 
   /// The line end that breaks a line, as the line break says, and the
   /// count of the line after it once an item of `width` columns follows.
@@ -99,6 +104,15 @@ class TextWriter {
 
  private:
   int Width(size_t size) const { return static_cast<int>(size) + (blankPending_ ? 1 : 0); }
+  // Counts an item of `width` columns; where the line is broken before it,
+  // writes the break, and the pending blank is dropped (the count includes
+  // it all the same).
+  void Advance(int width) {
+    const Step step = StepOver(column_, width, wrap_);
+    column_ = step.column;
+    if (step.breaks) BreakLine();
+  }
+  void BreakLine();
 
   OutStream& out_;
   const LineBreak lineBreak_;
@@ -106,6 +120,10 @@ class TextWriter {
   bool blankPending_ = false;  // a blank goes before the next item
   bool wrap_ = false;          // the line may be broken before the next item
 };
+
+static_assert(!TextWriter::PassesMargin(TextWriter::ColumnsLeft(0)) &&
+                  TextWriter::PassesMargin(TextWriter::ColumnsLeft(0) + 1),
+              "items that fill the columns left reach the margin and do not pass it");
 
 /// Writes the items of a sequence as `PutWord` and `PutItem` write them,
 /// for a printer of many short items in a row: while the sink lives, it

@@ -21,11 +21,12 @@
 #include "code/instruction_set.h"
 #include "code/old_code_converter.h"
 #include "driver/byte_port.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/format.h"
 #include "driver/in_stream.h"
 #include "driver/out_stream.h"
 #include "driver/text_writer.h"
+#include "library/inspect_fields.h"
 #include "model/decl_table.h"
 #include "model/declaration_meanings.h"
 #include "model/dot_file.h"
@@ -111,28 +112,6 @@ const DeclEntry* HeadOf(const DeclEntry* row) {
   return row;
 }
 
-size_t WidthOf(DeclKind kind) {
-  switch (kind) {
-    case DeclKind::LONG:
-    case DeclKind::STRING:
-    case DeclKind::DIMEN:
-    case DeclKind::CODE:
-    case DeclKind::EXPR:
-      return 4;
-    default:
-      return 2;
-  }
-}
-
-bool IsPoolKind(DeclKind kind) {
-  return kind == DeclKind::STRING || kind == DeclKind::DIMEN || kind == DeclKind::CODE ||
-         kind == DeclKind::EXPR;
-}
-
-bool IsTextKind(DeclKind kind) {
-  return kind == DeclKind::STRING || kind == DeclKind::DIMEN;
-}
-
 // What the rule of a failed check of a code sequence asks for, by the
 // check's code; the rule itself is the code's own.
 struct CodeExpectation {
@@ -181,6 +160,15 @@ InspectFinding FindingOf(const Failure& failure, std::string field) {
 }
 
 // Builds an inspection; each part is a method of its own.
+// An old code field converted as d converts it, to be printed once every
+// field is converted.
+struct ConvertedCode {
+  const DeclEntry* row;
+  size_t index;  // of its field in the result
+  Pool pool;
+  PoolRef ref;
+};
+
 class Inspector {
  public:
   Inspector(std::string_view bytes, const Names& names) : bytes_(bytes), names_(names) {}
@@ -214,6 +202,8 @@ class Inspector {
   void CurrentFields(const ParamImage& image);
   void CurrentEntries(const ParamImage& image);
   void Old();
+  bool ConvertOldCode(const OldFieldRow& old, std::span<const uint8_t> bytes,
+                      const InspectField& field, ConvertedCode& code);
   void CutFinding();
   void TrailingBytes();
 
@@ -390,12 +380,12 @@ void Inspector::CurrentFields(const ParamImage& image) {
   for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
     InspectField field;
     field.offset = FieldOffset(row->target);
-    field.width = WidthOf(row->kind);
+    field.width = KindOf(row->kind).fieldBytes;
     field.name = RowName(row);
-    field.meaning = ShortMeaningOf(HeadOf(row)->name);
+    field.meaning = ShortMeaningOf(HeadOf(row));
     field.read = !typeKnown || row->requirement[type] != Requirement::FORBIDDEN;
     const PoolRef ref = image.header.Ref(row->target);
-    if (IsPoolKind(row->kind)) {
+    if (!IsNumberKind(row->kind)) {
       field.refers = true;
       field.poolOffset = ref.offset;
       field.poolLength = ref.length;
@@ -502,6 +492,33 @@ void Inspector::CurrentEntries(const ParamImage& image) {
 
 // The old layout: its fields, the conversion that command d makes of it
 // (whose checks come first), then the printing of the converted values.
+// Converts the old code field `old` (its `bytes`) into `code` as d does:
+// false, with the failure among the findings at its byte, when it fails.
+bool Inspector::ConvertOldCode(const OldFieldRow& old, std::span<const uint8_t> bytes,
+                               const InspectField& field, ConvertedCode& code) {
+  Failure failure;
+  const bool failed = Fails(
+      [&] {
+        CodeEmitter emitter(code.pool);
+        OldCodeToNew(CodeCursor::InBytes(bytes), ImplicitParamOf(&old), emitter, &code.ref);
+      },
+      &failure);
+  if (!failed) return true;
+  InspectFinding finding = FindingOf(failure, field.name);
+  if (failure.offset >= 0) {
+    const size_t at = field.offset + static_cast<size_t>(failure.offset);
+    finding.offset = static_cast<long>(at);
+    finding.found =
+        at < field.offset + field.width ? Hex(Bytes().subspan(at, 1)) : "the end of the field";
+  }
+  finding.rule = FactsOf(failure.code).rule;
+  if (const char* expected = ExpectationOf(failure.code); expected != nullptr) {
+    finding.expected = expected;
+  }
+  AddFinding(std::move(finding), true);
+  return false;
+}
+
 void Inspector::Old() {
   const uint16_t blocks = GetWord(Bytes().data(), FieldOffset(DotField::BLOCK_COUNT));
   const bool withBlock = blocks >= 2;
@@ -519,13 +536,7 @@ void Inspector::Old() {
 
   // d converts every field before it writes any; the converted sequences
   // are printed afterwards, in the order of the declaration table.
-  struct Converted {
-    const DeclEntry* row;
-    size_t index;  // of its field in the result
-    Pool pool;
-    PoolRef ref;
-  };
-  std::vector<Converted> converted;
+  std::vector<ConvertedCode> converted;
   for (const OldFieldRow* old = OldFieldMap; old->declaration != nullptr; ++old) {
     const DeclEntry* row = RowOfTarget(old->dotField);
     InspectField field;
@@ -534,7 +545,7 @@ void Inspector::Old() {
     const std::span<const uint8_t> bytes = OldFieldBytes(image.old, *old);
     field.width = bytes.size();
     field.name = RowName(row);
-    field.meaning = ShortMeaningOf(HeadOf(row)->name);
+    field.meaning = ShortMeaningOf(HeadOf(row));
     const bool present = field.offset + field.width <= bytes_.size();
     if (old->oldField == OldField::VF_PATH && !withBlock) {
       // No block: VF_PATH is empty, and no byte of the file holds it.
@@ -553,30 +564,8 @@ void Inspector::Old() {
         field.bytes =
             Hex(Bytes().subspan(field.offset, std::min(shown, bytes_.size() - field.offset)));
       }
-      Converted code{row, result_.fields.size(), {}, {}};
-      Failure failure;
-      const bool failed =
-          present && whole &&
-          Fails(
-              [&] {
-                CodeEmitter emitter(code.pool);
-                OldCodeToNew(CodeCursor::InBytes(bytes), ImplicitParamOf(old), emitter, &code.ref);
-              },
-              &failure);
-      if (failed) {
-        InspectFinding finding = FindingOf(failure, field.name);
-        if (failure.offset >= 0) {
-          const size_t at = field.offset + static_cast<size_t>(failure.offset);
-          finding.offset = static_cast<long>(at);
-          finding.found = at < field.offset + field.width ? Hex(Bytes().subspan(at, 1))
-                                                          : "the end of the field";
-        }
-        finding.rule = FactsOf(failure.code).rule;
-        if (const char* expected = ExpectationOf(failure.code); expected != nullptr) {
-          finding.expected = expected;
-        }
-        AddFinding(std::move(finding), true);
-      } else if (present && whole) {
+      ConvertedCode code{row, result_.fields.size(), {}, {}};
+      if (present && whole && ConvertOldCode(*old, bytes, field, code)) {
         converted.push_back(std::move(code));
       }
     } else if (present) {
@@ -592,8 +581,8 @@ void Inspector::Old() {
   // The converted sequences as d prints them, in the declaration table's
   // order.
   std::sort(converted.begin(), converted.end(),
-            [](const Converted& a, const Converted& b) { return a.row < b.row; });
-  for (Converted& code : converted) {
+            [](const ConvertedCode& a, const ConvertedCode& b) { return a.row < b.row; });
+  for (ConvertedCode& code : converted) {
     InspectField& field = result_.fields[code.index];
     Failure failure;
     if (Fails(
@@ -690,154 +679,11 @@ Inspection Inspect(Reader& in, const Names& names) {
   return Inspect(bytes, names);
 }
 
-namespace {
-
-bool IsLayoutName(const std::string& name) {
+bool IsLayoutFieldName(const std::string& name) {
   for (const LayoutField& field : CURRENT_LAYOUT_FIELDS) {
     if (name == field.name) return true;
   }
   return name == "(unused)";
-}
-
-// One file as `Compare` sees it: its own inspection, for the offsets, and
-// the inspection of its current-layout image, for the values.
-struct Side {
-  Inspection own;
-  Inspection values;
-};
-
-Side SideOf(std::string_view bytes, const Names& names) {
-  Side side{Inspect(bytes, names), {}};
-  if (!side.own.verdict.ok() || side.own.version != OLD_DOT_VERSION) {
-    side.values = side.own;
-    return side;
-  }
-  // What command d reads: the old file converted into the current layout.
-  ParamFile file;
-  std::string converted;
-  Diagnostic result = ReadParamFile(bytes, file, names);
-  if (result.ok()) result = Convert(file, CURRENT_DOT_VERSION);
-  if (result.ok()) result = WriteParamFile(file, &converted);
-  side.values = Inspect(converted, names);
-  return side;
-}
-
-const InspectField* OwnField(const Inspection& own, const std::string& name) {
-  for (const InspectField& field : own.fields) {
-    if (field.name == name) return &field;
-  }
-  return nullptr;
-}
-
-DiffSide DiffSideOf(const Side& side, const InspectField& field) {
-  DiffSide result;
-  const InspectField* own = OwnField(side.own, field.name);
-  result.offset = own != nullptr ? static_cast<long>(own->offset) : -1;
-  result.value = field.value;
-  result.present = !field.refers || field.poolLength != 0;
-  return result;
-}
-
-// True when `field` of one file and `other`, the field of the same name in
-// the other file, both refer to an entry, of the same value, and at least
-// one of the files reads it. The test is the same from either side, so both
-// files' orders hold the same fields.
-bool InBothPools(const InspectField& field, const InspectField* other) {
-  return other != nullptr && field.refers && other->refers && field.poolLength != 0 &&
-         other->poolLength != 0 && field.value == other->value && (field.read || other->read);
-}
-
-// The fields of `inspection` that `InBothPools` takes, with `other` the
-// other file, in the order of their entries in the pool.
-std::vector<const InspectField*> EntryOrder(const Inspection& inspection, const Inspection& other) {
-  std::vector<const InspectField*> order;
-  for (const InspectField& field : inspection.fields) {
-    if (InBothPools(field, OwnField(other, field.name))) order.push_back(&field);
-  }
-  std::stable_sort(order.begin(), order.end(), [](const InspectField* x, const InspectField* y) {
-    return x->poolOffset < y->poolOffset;
-  });
-  return order;
-}
-
-// The fields whose entries are out of the order that both pools share:
-// those outside a longest common subsequence of the two orders.
-std::vector<Difference> MovedEntries(const Inspection& a, const Inspection& b) {
-  const std::vector<const InspectField*> orderA = EntryOrder(a, b);
-  const std::vector<const InspectField*> orderB = EntryOrder(b, a);
-  const size_t n = orderA.size();
-  const size_t m = orderB.size();
-  std::vector<std::vector<size_t>> common(n + 1, std::vector<size_t>(m + 1, 0));
-  for (size_t i = n; i-- > 0;) {
-    for (size_t j = m; j-- > 0;) {
-      common[i][j] = orderA[i]->name == orderB[j]->name
-                         ? common[i + 1][j + 1] + 1
-                         : std::max(common[i + 1][j], common[i][j + 1]);
-    }
-  }
-  std::vector<std::string> kept;
-  for (size_t i = 0, j = 0; i < n && j < m;) {
-    if (orderA[i]->name == orderB[j]->name) {
-      kept.push_back(orderA[i]->name);
-      ++i;
-      ++j;
-    } else if (common[i + 1][j] >= common[i][j + 1]) {
-      ++i;
-    } else {
-      ++j;
-    }
-  }
-  std::vector<Difference> moved;
-  for (const InspectField& field : a.fields) {
-    if (std::find_if(orderA.begin(), orderA.end(),
-                     [&](const InspectField* x) { return x == &field; }) == orderA.end()) {
-      continue;
-    }
-    if (std::find(kept.begin(), kept.end(), field.name) != kept.end()) continue;
-    const InspectField& other = *OwnField(b, field.name);
-    moved.push_back({field.name,
-                     {static_cast<long>(DOT_HEADER_BYTES + field.poolOffset), field.value, true},
-                     {static_cast<long>(DOT_HEADER_BYTES + other.poolOffset), other.value, true}});
-  }
-  return moved;
-}
-
-}  // namespace
-
-Comparison Compare(std::string_view a, std::string_view b, const Names& namesA,
-                   const Names& namesB) {
-  Comparison comparison;
-  try {
-    const Side sideA = SideOf(a, namesA);
-    const Side sideB = SideOf(b, namesB);
-    comparison.versionA = sideA.own.version;
-    comparison.versionB = sideB.own.version;
-    if (!sideA.own.verdict.ok() || !sideB.own.verdict.ok()) {
-      comparison.trouble = !sideA.own.verdict.ok() ? sideA.own.verdict : sideB.own.verdict;
-      return comparison;
-    }
-    const bool acrossVersions = sideA.own.version != sideB.own.version;
-    for (const InspectField& fieldA : sideA.values.fields) {
-      if (IsLayoutName(fieldA.name)) continue;
-      const InspectField* fieldB = OwnField(sideB.values, fieldA.name);
-      if (fieldB == nullptr) continue;
-      // Only what command d writes: a field that the TYPE of both forbids
-      // is in no description.
-      if (!fieldA.read && !fieldB->read) continue;
-      Difference difference{fieldA.name, DiffSideOf(sideA, fieldA), DiffSideOf(sideB, *fieldB)};
-      const bool sameValue = difference.a.value == difference.b.value;
-      if (sameValue && difference.a.present == difference.b.present) continue;
-      // A field without an entry is read as an empty value, as command d
-      // writes it: only its form differs. Any other difference, whichever
-      // layout made it (a TYPE or VMU that a conversion sets), is one that
-      // the driver reads.
-      (sameValue ? comparison.layoutOnly : comparison.differences).push_back(std::move(difference));
-    }
-    if (!acrossVersions) comparison.moved = MovedEntries(sideA.own, sideB.own);
-  } catch (const std::bad_alloc&) {
-    comparison.trouble = ErrorDiagnostic(ErrorCode::OUT_OF_MEMORY);
-  }
-  return comparison;
 }
 
 }  // namespace pincomp

@@ -13,16 +13,6 @@
 namespace pincomp {
 namespace {
 
-// The kind of each value, in the order of DeclKind.
-constexpr const char* VALUE_KINDS[] = {
-    "text",          "dimension", "code sequence", "number", "number from a list",
-    "32-bit number", "keyword",   "expression",
-};
-
-// The width of each kind's field, in the order of DeclKind: a text, a code
-// sequence and an expression are stored as a reference into the pool.
-constexpr size_t FIELD_WIDTHS[] = {4, 4, 4, 2, 2, 4, 2, 4};
-
 // The letters of `Requirement`, in its order.
 constexpr char REQUIREMENT_LETTERS[] = {'R', 'O', 'F'};
 
@@ -54,14 +44,14 @@ bool LookUpDeclaration(std::string_view name, DeclarationFacts* facts) {
   if (row == nullptr) return false;
   *facts = {};
   facts->name = row->name;
-  const char* meaning = MeaningOf(row->name);
+  const char* meaning = MeaningOf(row);
   facts->meaning = meaning != nullptr ? meaning : "";
   for (const Requirement requirement : row->requirement) {
     facts->requirements += REQUIREMENT_LETTERS[static_cast<size_t>(requirement)];
   }
   do {
-    const auto kind = static_cast<size_t>(row->kind);
-    facts->values.push_back({VALUE_KINDS[kind], FieldOffset(row->target), FIELD_WIDTHS[kind]});
+    const DeclKindInfo& kind = KindOf(row->kind);
+    facts->values.push_back({kind.words, FieldOffset(row->target), kind.fieldBytes});
     ++row;
   } while (row->name != nullptr && row->name[0] == '\0');
   return true;

@@ -11,9 +11,10 @@
 
 #include "driver/byte_port.h"
 #include "driver/case_map.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/in_stream.h"
 #include "driver/line_reader.h"
+#include "library/library_edge.h"
 #include "library/param_file_access.h"
 #include "model/decl_table.h"
 #include "model/dot_header.h"
@@ -27,24 +28,6 @@
 
 namespace pincomp {
 namespace {
-
-// Runs `body`, which throws every error it finds as a `Failure`, and
-// returns how it ended.
-template <typename Body>
-Diagnostic Guarded(Body body) {
-  try {
-    body();
-    return {};
-  } catch (Failure& failure) {
-    return DiagnosticOf(std::move(failure));
-  } catch (const std::bad_alloc&) {
-    return ErrorDiagnostic(ErrorCode::OUT_OF_MEMORY);
-  } catch (const std::exception& error) {
-    return ErrorDiagnostic(ErrorCode::INTERNAL_EXCEPTION, error.what());
-  } catch (...) {
-    return ErrorDiagnostic(ErrorCode::INTERNAL_EXCEPTION, "unknown exception");
-  }
-}
 
 bool IsContinuation(const DeclEntry& row) {
   return row.name[0] == '\0';
@@ -104,7 +87,8 @@ Diagnostic DeclarationError(ErrorCode code, const std::string& name) {
   return DiagnosticOf(std::move(failure));
 }
 
-ValueKind KindOf(DeclKind kind) {
+// What the public side calls a value of `kind`.
+ValueKind ValueKindOf(DeclKind kind) {
   switch (kind) {
     case DeclKind::STRING:
       return ValueKind::TEXT;
@@ -159,7 +143,7 @@ FieldValue ValueOf(const ParamImage& image, const ParamImage& text, const DeclEn
   FieldValue value;
   value.field = FieldName(&row);
   value.declaration = HeadOf(row).name;
-  value.kind = KindOf(row.kind);
+  value.kind = ValueKindOf(row.kind);
   value.text = DeclarationValueText(text, row);
   const bool old = image.version == OLD_DOT_VERSION;
   const OldFieldRow* oldRow = OldFieldOf(row.target);
@@ -182,7 +166,7 @@ FieldValue ValueOf(const ParamImage& image, const ParamImage& text, const DeclEn
     case DeclKind::CHOICE:
     case DeclKind::LONG:
     case DeclKind::KEYWORD: {
-      const size_t width = row.kind == DeclKind::LONG ? 4 : 2;
+      const size_t width = KindOf(row.kind).fieldBytes;
       value.bytes =
           old ? BytesOf(OldFieldOf(row.target) != nullptr ? OldFieldBytes(image.old, *oldRow)
                                                           : std::span<const uint8_t>{})
@@ -481,9 +465,7 @@ Diagnostic PoolEntries(const ParamFile& file, std::vector<PoolEntryValue>* entri
   std::map<std::pair<size_t, size_t>, PoolEntryValue> found;
   Diagnostic result = Guarded([&] {
     for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
-      const bool refers = row->kind == DeclKind::STRING || row->kind == DeclKind::DIMEN ||
-                          row->kind == DeclKind::CODE || row->kind == DeclKind::EXPR;
-      if (!refers || !Writes(image, *row)) continue;
+      if (IsNumberKind(row->kind) || !Writes(image, *row)) continue;
       const PoolRef ref = image.header.Ref(row->target);
       if (ref.length == 0) continue;
       std::span<const uint8_t> bytes;

@@ -134,6 +134,18 @@ const DeclEntry* RowOfTarget(DotField target) {
   return nullptr;
 }
 
+uint32_t StoredDefault(const DeclEntry& row) {
+  switch (KindOf(row.kind).storage) {
+    case KindStorage::WORD:
+      return static_cast<uint16_t>(row.defaultValue);
+    case KindStorage::LONG_WORD:
+      return static_cast<uint32_t>(int32_t{row.defaultValue});
+    case KindStorage::POOL_REF:
+      break;
+  }
+  return 0;
+}
+
 std::string FieldName(const DeclEntry* row) {
   const DeclEntry* head = row;
   while (head->name[0] == '\0') --head;

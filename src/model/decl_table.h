@@ -1,7 +1,9 @@
 #ifndef PINCOMP_MODEL_DECL_TABLE_H_
 #define PINCOMP_MODEL_DECL_TABLE_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "model/dot_header.h"
@@ -20,6 +22,67 @@ enum class DeclKind : uint8_t {
   KEYWORD = 6,  // keyword, stored as its 16-bit value
   EXPR = 7,     // one expression compiled to code
 };
+
+/// Where the header keeps a value of a kind: a reference into the pool, a
+/// 16-bit word or a 32-bit word.
+enum class KindStorage : uint8_t { POOL_REF, WORD, LONG_WORD };
+
+/// What every reader of a value needs to know of its kind. The rows of
+/// `DeclKinds` stand in the order of `DeclKind`.
+struct DeclKindInfo {
+  DeclKind kind;
+  const char* words;   // what a value of the kind is called in the language's help
+  uint8_t fieldBytes;  // the width of its field in the header
+  KindStorage storage;
+  bool text;  // a text in the pool (STRING and DIMEN), not code
+};
+
+// clang-format off
+inline constexpr DeclKindInfo DeclKinds[] = {
+    // kind              words                 bytes storage                  text
+    {DeclKind::STRING,  "text",               4,    KindStorage::POOL_REF,   true},
+    {DeclKind::DIMEN,   "dimension",          4,    KindStorage::POOL_REF,   true},
+    {DeclKind::CODE,    "code sequence",      4,    KindStorage::POOL_REF,   false},
+    {DeclKind::NUMBER,  "number",             2,    KindStorage::WORD,       false},
+    {DeclKind::CHOICE,  "number from a list", 2,    KindStorage::WORD,       false},
+    {DeclKind::LONG,    "32-bit number",      4,    KindStorage::LONG_WORD,  false},
+    {DeclKind::KEYWORD, "keyword",            2,    KindStorage::WORD,       false},
+    {DeclKind::EXPR,    "expression",         4,    KindStorage::POOL_REF,   false},
+};
+// clang-format on
+
+/// The row of `kind` in `DeclKinds`.
+constexpr const DeclKindInfo& KindOf(DeclKind kind) {
+  return DeclKinds[static_cast<size_t>(kind)];
+}
+
+/// True for the kinds that the header holds as a number (a word or a long),
+/// false for those held in the pool.
+constexpr bool IsNumberKind(DeclKind kind) {
+  return KindOf(kind).storage != KindStorage::POOL_REF;
+}
+
+/// True for the kinds whose value is a text in the pool (STRING, DIMEN).
+constexpr bool IsTextKind(DeclKind kind) {
+  return KindOf(kind).text;
+}
+
+namespace decl_kind_detail {
+constexpr bool KindsInOrder() {
+  for (size_t i = 0; i < std::size(DeclKinds); ++i) {
+    const DeclKindInfo& info = DeclKinds[i];
+    if (static_cast<size_t>(info.kind) != i) return false;
+    const size_t width = info.storage == KindStorage::WORD ? 2 : 4;
+    if (info.fieldBytes != width) return false;
+    if (info.text && info.storage != KindStorage::POOL_REF) return false;
+  }
+  return true;
+}
+}  // namespace decl_kind_detail
+static_assert(std::size(DeclKinds) == static_cast<size_t>(DeclKind::EXPR) + 1,
+              "one row of DeclKinds for each DeclKind");
+static_assert(decl_kind_detail::KindsInOrder(),
+              "DeclKinds stands in the order of DeclKind, each width that of its storage");
 
 /// Whether a printer TYPE needs a declaration.
 enum class Requirement : uint16_t { REQUIRED = 0, OPTIONAL = 1, FORBIDDEN = 2 };
@@ -90,6 +153,11 @@ const DeclEntry* FindDeclaration(const char* name);
 
 /// The row whose value is stored in `target`, or null.
 const DeclEntry* RowOfTarget(DotField target);
+
+/// The bits that `row`'s field holds for its default: the 16-bit word of a
+/// NUMBER, CHOICE or KEYWORD; the whole default, as a 32-bit number, of a
+/// LONG; 0 for the other kinds.
+uint32_t StoredDefault(const DeclEntry& row);
 
 /// The name of the value that `row` reads: its declaration's name, with
 /// the value's number where the declaration has several ("RESOLUTION[2]").

@@ -179,15 +179,19 @@ const DriverValueMeaning DriverValueMeanings[] = {
 };
 // clang-format on
 
-const char* MeaningOf(const char* name) {
-  for (const DeclarationMeaning* row = DeclarationMeanings; row->name != nullptr; ++row) {
-    if (std::strcmp(row->name, name) == 0) return row->text;
+const char* MeaningOf(const DeclEntry* head) {
+  // The meanings stand in the order of the named rows: the meaning of a
+  // row is found by its place among them.
+  const DeclarationMeaning* meaning = DeclarationMeanings;
+  for (const DeclEntry* row = DeclTable; row != head; ++row) {
+    if (row->name == nullptr) return nullptr;
+    if (row->name[0] != '\0' && meaning->name != nullptr) ++meaning;
   }
-  return nullptr;
+  return meaning->name != nullptr && head->name[0] != '\0' ? meaning->text : nullptr;
 }
 
-std::string ShortMeaningOf(const char* name) {
-  const char* text = MeaningOf(name);
+std::string ShortMeaningOf(const DeclEntry* head) {
+  const char* text = MeaningOf(head);
   if (text == nullptr) return {};
   std::string sentence;
   for (const char* at = text; *at != '\0'; ++at) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 
 namespace pincomp {
 namespace {
@@ -78,8 +78,8 @@ void ReadDotFile(InStream& in, std::string_view inputName, ParamImage& image) {
     // The file's pool replaces whatever the pool held; it is read straight
     // into the pool's storage.
     const uint16_t size = image.header.Word(DotField::POOL_SIZE);
-    uint8_t* pool = image.pool.Refill(size);
-    if (size != 0) ReadExactly(in, inputName, pool, size, DOT_HEADER_BYTES);
+    const std::span<uint8_t> pool = image.pool.Refill(size);
+    if (size != 0) ReadExactly(in, inputName, pool.data(), pool.size(), DOT_HEADER_BYTES);
   } else if (version == OLD_DOT_VERSION) {
     std::memcpy(image.old.header.data(), prefix, FILE_PREFIX_SIZE);
     ReadExactly(in, inputName, image.old.header.data() + FILE_PREFIX_SIZE,

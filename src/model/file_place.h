@@ -1,7 +1,7 @@
 #ifndef PINCOMP_MODEL_FILE_PLACE_H_
 #define PINCOMP_MODEL_FILE_PLACE_H_
 
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "model/decl_table.h"
 #include "model/param_image.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/memory.h"
 
 namespace pincomp {
@@ -29,10 +29,12 @@ Pool& Pool::operator=(const Pool& other) {
   used_ = other.used_;
   capacity_ = other.capacity_;
   storageSize_ = other.storageSize_;
+  reserved_ = 0;
   return *this;
 }
 
 uint16_t Pool::Append(const void* bytes, uint16_t count) {
+  reserved_ = 0;
   if (uint32_t{used_} + count > capacity_) {
     uint32_t step = count >= POOL_GROWTH ? count : POOL_GROWTH;
     if (capacity_ + step > POOL_LIMIT) step = count;
@@ -62,15 +64,33 @@ void Pool::Reset() {
   used_ = 0;
   capacity_ = 0;
   storageSize_ = 0;
+  reserved_ = 0;
 }
 
-uint8_t* Pool::Refill(uint16_t size) {
+std::span<uint8_t> Pool::Refill(uint16_t size) {
   Reset();
   storage_.reset(static_cast<uint8_t*>(XMalloc(size)));
   used_ = size;
   capacity_ = size;
   storageSize_ = size;
-  return storage_.get();
+  return {storage_.get(), size};
+}
+
+std::span<uint8_t> Pool::ValueToEdit(PoolRef ref) {
+  if (!storage_ || uint32_t{ref.offset} + ref.length > used_) return {};
+  return {storage_.get() + ref.offset, ref.length};
+}
+
+std::span<uint8_t> Pool::Reserve(uint16_t count) {
+  reserved_ = std::min<uint16_t>(count, static_cast<uint16_t>(capacity_ - used_));
+  if (!storage_) reserved_ = 0;
+  return {storage_.get() + (storage_ ? used_ : 0), reserved_};
+}
+
+void Pool::Commit(uint16_t count) {
+  if (count > reserved_) InternalError(12);
+  used_ = static_cast<uint16_t>(used_ + count);
+  reserved_ = 0;
 }
 
 }  // namespace pincomp

@@ -36,6 +36,7 @@ class Pool {
     storage_ = std::move(other.storage_);
     used_ = std::exchange(other.used_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
+    reserved_ = std::exchange(other.reserved_, 0);
     storageSize_ = std::exchange(other.storageSize_, 0);
     return *this;
   }
@@ -48,8 +49,8 @@ class Pool {
   void Reset();
 
   /// Empties the pool and makes it hold `size` bytes, full, for a reader
-  /// that fills them: returns where they go.
-  uint8_t* Refill(uint16_t size);
+  /// that fills them: returns them.
+  std::span<uint8_t> Refill(uint16_t size);
 
   uint16_t Used() const { return used_; }
   uint16_t Capacity() const { return capacity_; }
@@ -57,17 +58,19 @@ class Pool {
   const uint8_t* Data() const { return storage_.get(); }
   std::span<const uint8_t> Bytes() const { return {storage_.get(), used_}; }
 
-  /// The text at `offset`, for the one change the compiler makes to a text
-  /// after storing it (upper-casing it in place).
-  char* TextToEdit(uint16_t offset) { return reinterpret_cast<char*>(storage_.get() + offset); }
+  /// The bytes of the value `ref` that the pool holds, for the one change
+  /// the compiler makes to a text after storing it (upper-casing it in
+  /// place); empty when `ref` reaches past the bytes in use.
+  std::span<uint8_t> ValueToEdit(PoolRef ref);
 
-  /// The room that the pool holds past its last byte, before it grows: a
-  /// code emitter writes there and then counts what it wrote with `Took`.
-  /// Empty (null) while the pool has no storage.
-  uint8_t* RoomBegin() { return storage_ ? storage_.get() + used_ : nullptr; }
-  uint8_t* RoomEnd() { return storage_ ? storage_.get() + capacity_ : nullptr; }
-  /// Counts `count` bytes written at `RoomBegin` as in use.
-  void Took(uint16_t count) { used_ = static_cast<uint16_t>(used_ + count); }
+  /// The room past the last byte, at most `count` bytes of what the pool
+  /// holds before it grows (empty while it has no storage): a code emitter
+  /// writes there and then counts what it wrote with `Commit`. The room is
+  /// void after anything else changes the pool.
+  std::span<uint8_t> Reserve(uint16_t count);
+  /// Counts the first `count` bytes of the room last reserved as in use,
+  /// and gives up the rest; more than was reserved is "Internal error 12".
+  void Commit(uint16_t count);
 
  private:
   struct Free {
@@ -77,6 +80,7 @@ class Pool {
   std::unique_ptr<uint8_t[], Free> storage_;
   uint16_t used_ = 0;
   uint16_t capacity_ = 0;
+  uint16_t reserved_ = 0;  // the room handed out by `Reserve`, not yet committed
   // The bytes of storage: at least the capacity, and more as it grows, by
   // half of what it holds, so that a pool filled a byte at a time is moved
   // a few times instead of once in every growth step.

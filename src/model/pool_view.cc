@@ -3,15 +3,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 
 namespace pincomp {
 namespace {
-
-// The bytes that a number field of the old layout occupies.
-uint16_t NumberWidth(DeclKind kind) {
-  return kind == DeclKind::LONG ? 4 : 2;
-}
 
 std::string_view TextOf(std::span<const uint8_t> bytes) {
   const void* zero = std::memchr(bytes.data(), 0, bytes.size());
@@ -24,7 +19,7 @@ template <typename Image>
 auto FieldIn(Image& image, const OldFieldRow& row) {
   using Byte = std::remove_reference_t<decltype(image.header[0])>;
   if (row.oldField == OldField::VF_PATH) return std::span<Byte>(image.vfPath.data(), row.oldSize);
-  const uint16_t size = row.oldSize != 0 ? row.oldSize : NumberWidth(row.kind);
+  const uint16_t size = row.oldSize != 0 ? row.oldSize : KindOf(row.kind).fieldBytes;
   return std::span<Byte>(image.header.data() + OldFieldOffset(row.oldField), size);
 }
 

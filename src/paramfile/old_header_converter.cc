@@ -10,7 +10,7 @@
 #include "code/code_emitter.h"
 #include "code/instruction_set.h"
 #include "code/old_code_converter.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "model/decl_table.h"
 #include "model/dot_header.h"
 #include "model/file_place.h"
@@ -58,18 +58,13 @@ void CodeToNew(ParamImage& image, CodeEmitter& emitter, const OldFieldRow& row) 
   image.header.SetRef(row.dotField, ref);
 }
 
-bool IsNumberKind(DeclKind kind) {
-  return kind == DeclKind::NUMBER || kind == DeclKind::CHOICE || kind == DeclKind::KEYWORD ||
-         kind == DeclKind::LONG;
-}
-
 }  // namespace
 
 void NewToOldHeader(ParamImage& image) {
   image.old = {};
   for (const OldFieldRow* row = OldFieldMap; row->declaration != nullptr; ++row) {
     try {
-      if (row->kind == DeclKind::STRING || row->kind == DeclKind::DIMEN) {
+      if (IsTextKind(row->kind)) {
         TextToOld(image, *row);
       } else if (row->kind == DeclKind::CODE) {
         CodeToOld(image, *row);
@@ -96,7 +91,7 @@ void OldToNewHeader(ParamImage& image) {
   CodeEmitter emitter(image.pool);
   for (const OldFieldRow* row = OldFieldMap; row->declaration != nullptr; ++row) {
     try {
-      if (row->kind == DeclKind::STRING || row->kind == DeclKind::DIMEN) {
+      if (IsTextKind(row->kind)) {
         TextToNew(image, *row);
       } else if (row->kind == DeclKind::CODE) {
         CodeToNew(image, emitter, *row);

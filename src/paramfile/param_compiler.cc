@@ -9,13 +9,14 @@
 #include "code/code_compiler.h"
 #include "code/expression_compiler.h"
 #include "driver/case_map.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/line_reader.h"
 #include "driver/number_scanner.h"
 #include "model/decl_table.h"
 #include "model/old_layout.h"
 #include "model/pool.h"
 #include "model/pool_view.h"
+#include "paramfile/declaration_lines.h"
 
 namespace pincomp {
 namespace {
@@ -126,8 +127,7 @@ void ParamCompiler::ReadValue(const DeclEntry& row) {
     }
     case NUMBER:
     case LONG: {
-      NumberValue number =
-          ReadNumberValue(static_cast<uint16_t>(row.defaultValue), IsRequired(row));
+      NumberValue number = ReadNumberValue(row.defaultValue, IsRequired(row));
       NumberRange range = RangeOf(row);
       if (number.fromLine && (number.value < range.minimum || number.value > range.maximum)) {
         in_.Fail(ErrorCode::NUMBER_OUT_OF_RANGE, number.begin, number.end);
@@ -140,8 +140,7 @@ void ParamCompiler::ReadValue(const DeclEntry& row) {
       return;
     }
     case CHOICE: {
-      NumberValue number =
-          ReadNumberValue(static_cast<uint16_t>(row.defaultValue), IsRequired(row));
+      NumberValue number = ReadNumberValue(row.defaultValue, IsRequired(row));
       if (number.fromLine && !InChoiceList(number.value, ChoiceLists[row.aux])) {
         in_.Fail(ErrorCode::ILLEGAL_NUMBER, number.begin, number.end);
       }
@@ -150,7 +149,7 @@ void ParamCompiler::ReadValue(const DeclEntry& row) {
     }
     case KEYWORD:
       if (!IsRequired(row) && AtLineEnd()) {
-        image_.header.SetWord(row.target, static_cast<uint16_t>(row.defaultValue));
+        image_.header.SetWord(row.target, static_cast<uint16_t>(StoredDefault(row)));
       } else {
         ReadKeywordValue(row.target, KeywordLists[row.aux]);
       }
@@ -223,24 +222,19 @@ void ParamCompiler::CompileDeclaration(const std::string& name) {
 // Gives an absent declaration's field its empty value: an empty text, a
 // sequence of END alone, or the row's default.
 void ParamCompiler::FillAbsent(const DeclEntry& row) {
-  switch (row.kind) {
-    case STRING:
-    case DIMEN:
-    case CODE:
-    case EXPR: {
+  switch (KindOf(row.kind).storage) {
+    case KindStorage::POOL_REF: {
       // An empty text is its zero byte; an empty code sequence its END, the
       // byte 0 as well.
       const uint8_t empty = 0;
       image_.header.SetRef(row.target, {1, image_.pool.Append(&empty, 1)});
       return;
     }
-    case NUMBER:
-    case CHOICE:
-    case KEYWORD:
-      image_.header.SetWord(row.target, static_cast<uint16_t>(row.defaultValue));
+    case KindStorage::WORD:
+      image_.header.SetWord(row.target, static_cast<uint16_t>(StoredDefault(row)));
       return;
-    case LONG:
-      image_.header.SetLong(row.target, static_cast<uint16_t>(row.defaultValue));
+    case KindStorage::LONG_WORD:
+      image_.header.SetLong(row.target, StoredDefault(row));
       return;
   }
   InternalError(1);
@@ -336,18 +330,17 @@ void ParamCompiler::CheckCrossRules() const {
 bool ParamCompiler::SplitDeclaration(std::string* name) {
   const char* first = in_.NextContentLine();
   if (first == nullptr) return false;
-  const char* equals = std::strchr(first, '=');
-  if (equals == nullptr) {
-    name->clear();
+  const char* line = in_.Line().c_str();
+  DeclarationHead head = SplitDeclarationHead(line, first);
+  *name = std::move(head.name);
+  if (!head.hasEquals) {
     in_.SetScan(nullptr);
     nameBegin_ = nameEnd_ = nullptr;
     return true;
   }
-  nameBegin_ = first;
-  nameEnd_ = equals;
-  name->assign(first, equals);
-  StrUpper(name->data());
-  in_.SetScan(SkipBlanks(equals + 1));
+  nameBegin_ = line + head.nameBegin;
+  nameEnd_ = line + head.nameEnd;
+  in_.SetScan(line + head.valueBegin);
   return true;
 }
 
@@ -414,7 +407,8 @@ void ParamCompiler::Compile(NationalCaseMap& caseMap) {
   // The environment name is matched without regard to case, national
   // letters included.
   const PoolRef environment = image_.header.Ref(DotField::ENV_NAME);
-  if (environment.length != 0) caseMap.Upper(image_.pool.TextToEdit(environment.offset));
+  const std::span<uint8_t> text = image_.pool.ValueToEdit(environment);
+  if (!text.empty() && text.back() == 0) caseMap.Upper(reinterpret_cast<char*>(text.data()));
   CheckCrossRules();
 }
 

@@ -8,7 +8,7 @@
 
 #include "code/code_printer.h"
 #include "driver/byte_port.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/file_names.h"
 #include "driver/format.h"
 #include "driver/text_writer.h"
@@ -46,7 +46,7 @@ bool CurrentHas(const ParamImage& image, const DeclEntry& row) {
 }
 
 uint32_t CurrentNumber(const ParamImage& image, const DeclEntry& row) {
-  if (row.kind == DeclKind::LONG) return image.header.Long(row.target);
+  if (KindOf(row.kind).storage == KindStorage::LONG_WORD) return image.header.Long(row.target);
   return image.header.Word(row.target);
 }
 
@@ -83,11 +83,6 @@ constexpr ValueSource CURRENT_IMAGE = {"%",           true,        CurrentHas,
                                        CurrentNumber, CurrentText, CurrentCode};
 constexpr ValueSource OLD_IMAGE = {"*", false, OldHas, OldNumber, OldTextOf, OldCode};
 
-bool IsNumberKind(DeclKind kind) {
-  return kind == DeclKind::NUMBER || kind == DeclKind::CHOICE || kind == DeclKind::LONG ||
-         kind == DeclKind::KEYWORD;
-}
-
 // The values of one image, written as declaration lines.
 class DeclarationWriter {
  public:
@@ -113,10 +108,7 @@ class DeclarationWriter {
 // An optional number that holds its default may be left out of its line.
 bool DeclarationWriter::MayLeaveOut(const DeclEntry& row) const {
   if (!IsNumberKind(row.kind) || (row.flags & OPTIONAL_VALUE) == 0) return false;
-  const uint16_t byDefault = static_cast<uint16_t>(row.defaultValue);
-  const uint32_t value = Number(row);
-  return row.kind == DeclKind::LONG ? value == byDefault
-                                    : static_cast<uint16_t>(value) == byDefault;
+  return Number(row) == StoredDefault(row);
 }
 
 // A value is left out only when every value after it on its line is left

@@ -13,10 +13,10 @@
 
 #include "driver/file_names.h"
 #include "pincomp/inspect.h"
+#include "pincomp/listing.h"
 #include "pincomp/pincomp.h"
 #include "program/command_table.h"
 #include "program/files.h"
-#include "program/inspect_listing.h"
 
 namespace pincomp {
 namespace {
@@ -45,7 +45,7 @@ std::string Visible(const std::string& text) {
 // To a file or a pipe every byte goes as it is; a terminal is shown its
 // control characters in a visible form.
 int Report(const Diagnostic& diagnostic) {
-  if (diagnostic.ok()) return 0;
+  if (diagnostic.ok()) return StatusNumber(Status::SUCCESS);
   const bool terminal = isatty(STDERR_FILENO) != 0;
   const auto put = [terminal](const std::string& line) {
     std::fprintf(stderr, "*** %s\n", terminal ? Visible(line).c_str() : line.c_str());
@@ -182,19 +182,20 @@ int RunInspect(const std::string& given, bool json) {
   return Report(inspection.verdict);
 }
 
-// pincomp --diff A B [--json]: as cmp and diff end, 0 for files from which
-// a driver reads the same values, 1 for files from which it reads
-// different ones, 2 for trouble, with the message that command d gives
-// for it on standard error.
+// The statuses of --diff, as cmp and diff end: files from which a driver
+// reads the same values, files from which it reads different ones, and
+// trouble, with the message that command d gives for it on standard error.
+enum DiffStatus : int { DIFF_SAME = 0, DIFF_DIFFERENT = 1, DIFF_TROUBLE = 2 };
+
+// pincomp --diff A B [--json].
 int RunDiff(const std::string& givenA, const std::string& givenB, bool json) {
-  constexpr int STATUS_TROUBLE = 2;
   // Standard input can be read once: it cannot be both files.
   if (givenA == "-" && givenB == "-") {
     Diagnostic both;
-    both.status = STATUS_TROUBLE;
+    both.status = DIFF_TROUBLE;
     both.message = "Standard input cannot be both files";
     Report(both);
-    return STATUS_TROUBLE;
+    return DIFF_TROUBLE;
   }
   std::string names[2];
   std::string bytes[2];
@@ -203,14 +204,14 @@ int RunDiff(const std::string& givenA, const std::string& givenB, bool json) {
     InputFile input;
     if (Diagnostic opened = OpenParamFile(*given[side], &names[side], input); !opened.ok()) {
       Report(opened);
-      return STATUS_TROUBLE;
+      return DIFF_TROUBLE;
     }
     for (char block[4096];;) {
       const long got = input.Read(block, sizeof block);
       if (got == 0) break;
       if (got < 0) {
         Report(ErrorDiagnostic(ErrorCode::CANNOT_READ_INPUT, names[side]));
-        return STATUS_TROUBLE;
+        return DIFF_TROUBLE;
       }
       bytes[side].append(block, static_cast<size_t>(got));
     }
@@ -218,14 +219,14 @@ int RunDiff(const std::string& givenA, const std::string& givenB, bool json) {
   const Comparison comparison = Compare(bytes[0], bytes[1], {names[0], "-"}, {names[1], "-"});
   if (!comparison.trouble.ok()) {
     Report(comparison.trouble);
-    return STATUS_TROUBLE;
+    return DIFF_TROUBLE;
   }
   if (!PutOutput(json ? DiffJson(comparison, names[0], names[1])
                       : DiffText(comparison, names[0], names[1]))) {
     Report(CannotWrite("-"));
-    return STATUS_TROUBLE;
+    return DIFF_TROUBLE;
   }
-  return Differs(comparison) ? 1 : 0;
+  return Differs(comparison) ? DIFF_DIFFERENT : DIFF_SAME;
 }
 
 }  // namespace
@@ -281,11 +282,12 @@ int RunProgram(int argc, const char* const* argv) {
     const LongCommandLine form = ParseLongForm(argc, argv);
     switch (form.form) {
       case LongForm::HELP:
-        return PutOutput(HELP_TEXT) ? 0 : StatusNumber(Status::IO_ERROR);
+        return PutOutput(HELP_TEXT) ? StatusNumber(Status::SUCCESS)
+                                    : StatusNumber(Status::IO_OR_LIMIT);
       case LongForm::VERSION:
         return PutOutput(std::string("pincomp ") + LibraryVersion() + "\n")
-                   ? 0
-                   : StatusNumber(Status::IO_ERROR);
+                   ? StatusNumber(Status::SUCCESS)
+                   : StatusNumber(Status::IO_OR_LIMIT);
       case LongForm::INSPECT:
         return RunInspect(form.names[0], form.json);
       case LongForm::DIFF:

@@ -154,73 +154,119 @@ bool MayFollow(const struct stat& directory, const struct stat& link) {
 // following symbolic links where `MayFollow` lets it, and leaves in `to`
 // where it leads; false when it leads nowhere that an output may be (a
 // missing directory, a link that may not be followed, a loop of links).
-bool Walk(const std::string& path, Destination& to) {
-  constexpr int MAX_LINKS = 40;
-  std::string left = path;
-  int links = 0;
-  bool directoryKnown = false;
-  struct stat directory {};
-  for (;;) {
-    if (left.starts_with('/')) {
-      to.descriptor = DescriptorNamed(left);
-      if (to.descriptor >= 0) return true;
-      const int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-      if (root < 0) return false;
-      EnterDirectory(to, root, "/");
-      directoryKnown = false;
-      const size_t start = left.find_first_not_of('/');
-      left.erase(0, start == std::string::npos ? left.size() : start);
+// One walk of `Walk`: the names left to walk and the links followed so far.
+class PathWalk {
+ public:
+  PathWalk(const std::string& path, Destination& to) : left_(path), to_(to) {}
+
+  // What one step of the walk came to.
+  enum class Step { GO_ON, FOUND, FAILED, NOT_A_DIRECTORY };
+
+  // Walks one name of what is left.
+  Step Next() {
+    if (left_.starts_with('/')) {
+      const Step root = FromRoot();
+      if (root != Step::GO_ON) return root;
     }
-    const size_t slash = left.find('/');
+    const size_t slash = left_.find('/');
     const bool last = slash == std::string::npos;
-    const std::string part = left.substr(0, slash);
+    const std::string part = left_.substr(0, slash);
     std::string rest;
     if (!last) {
-      const size_t next = left.find_first_not_of('/', slash);
-      if (next != std::string::npos) rest = left.substr(next);
-      if (part == ".") {
-        left = std::move(rest);
-        continue;
-      }
-      const int sub =
-          openat(to.directory, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (sub >= 0) {
-        EnterDirectory(to, sub, to.directoryPath + part + "/");
-        directoryKnown = false;
-        left = std::move(rest);
-        continue;
-      }
-      // A link opens as none of a directory.
-      if (errno != ENOTDIR && errno != ELOOP) return false;
+      const size_t next = left_.find_first_not_of('/', slash);
+      if (next != std::string::npos) rest = left_.substr(next);
+      const Step into = IntoDirectory(part, rest);
+      if (into != Step::NOT_A_DIRECTORY) return into;
     }
-    // The last name (a name followed by a slash must be a directory).
-    if (part.empty()) return false;
+    return AtName(part, rest, last);
+  }
+
+ private:
+  static constexpr int MAX_LINKS = 40;
+
+  // An absolute path: the walk starts again at the root.
+  Step FromRoot() {
+    to_.descriptor = DescriptorNamed(left_);
+    if (to_.descriptor >= 0) return Step::FOUND;
+    const int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) return Step::FAILED;
+    EnterDirectory(to_, root, "/");
+    directoryKnown_ = false;
+    const size_t start = left_.find_first_not_of('/');
+    left_.erase(0, start == std::string::npos ? left_.size() : start);
+    return Step::GO_ON;
+  }
+
+  // A name that a slash follows: a directory to enter, unless it is a link.
+  Step IntoDirectory(const std::string& part, std::string& rest) {
+    if (part == ".") {
+      left_ = std::move(rest);
+      return Step::GO_ON;
+    }
+    const int sub =
+        openat(to_.directory, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub >= 0) {
+      EnterDirectory(to_, sub, to_.directoryPath + part + "/");
+      directoryKnown_ = false;
+      left_ = std::move(rest);
+      return Step::GO_ON;
+    }
+    // A link opens as none of a directory.
+    if (errno != ENOTDIR && errno != ELOOP) return Step::FAILED;
+    return Step::NOT_A_DIRECTORY;
+  }
+
+  // The last name (a name followed by a slash must be a directory), or a
+  // link on the way.
+  Step AtName(const std::string& part, const std::string& rest, bool last) {
+    if (part.empty()) return Step::FAILED;
     struct stat info;
-    if (fstatat(to.directory, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (!last || errno != ENOENT) return false;
-      to.base = part;
-      return true;
+    if (fstatat(to_.directory, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (!last || errno != ENOENT) return Step::FAILED;
+      to_.base = part;
+      return Step::FOUND;
     }
     if (!S_ISLNK(info.st_mode)) {
-      if (!last) return false;
-      to.base = part;
-      to.exists = true;
-      to.found = info;
-      return true;
+      if (!last) return Step::FAILED;
+      to_.base = part;
+      to_.exists = true;
+      to_.found = info;
+      return Step::FOUND;
     }
-    if (++links > MAX_LINKS) return false;
-    if (!directoryKnown) {
-      if (fstatat(to.directory, "", &directory, AT_EMPTY_PATH) != 0) return false;
-      directoryKnown = true;
+    return FollowLink(part, rest, last, info);
+  }
+
+  // Goes on where the link `part` leads, where it may be followed.
+  Step FollowLink(const std::string& part, const std::string& rest, bool last,
+                  const struct stat& info) {
+    if (++links_ > MAX_LINKS) return Step::FAILED;
+    if (!directoryKnown_) {
+      if (fstatat(to_.directory, "", &directory_, AT_EMPTY_PATH) != 0) return Step::FAILED;
+      directoryKnown_ = true;
     }
-    if (!MayFollow(directory, info)) return false;
+    if (!MayFollow(directory_, info)) return Step::FAILED;
     char target[PATH_MAX];
-    const ssize_t length = readlinkat(to.directory, part.c_str(), target, sizeof target);
-    if (length <= 0 || static_cast<size_t>(length) == sizeof target) return false;
+    const ssize_t length = readlinkat(to_.directory, part.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) == sizeof target) return Step::FAILED;
     // A relative link is read from the link's own directory, where the
     // walk stands.
-    left.assign(target, static_cast<size_t>(length));
-    if (!last) left += "/" + rest;
+    left_.assign(target, static_cast<size_t>(length));
+    if (!last) left_ += "/" + rest;
+    return Step::GO_ON;
+  }
+
+  std::string left_;
+  Destination& to_;
+  int links_ = 0;
+  bool directoryKnown_ = false;
+  struct stat directory_ {};
+};
+
+bool Walk(const std::string& path, Destination& to) {
+  PathWalk walk(path, to);
+  for (;;) {
+    const PathWalk::Step step = walk.Next();
+    if (step != PathWalk::Step::GO_ON) return step == PathWalk::Step::FOUND;
   }
 }
 

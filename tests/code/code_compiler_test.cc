@@ -510,7 +510,8 @@ TEST(CodeCompilerTest, EveryPositionReferenceCompilesToAPatternThatLeadsBackToIt
 // that writes them has no pool.
 class ByteList {
  public:
-  explicit ByteList(const std::string& input) : input_(input), emitter_(output_.stream) {
+  explicit ByteList(const std::string& input)
+      : input_(input), emitter_(CodeEmitter::LiteralBytesTo(output_.stream)) {
     input_.lines.ReadLine();
     input_.lines.SetScan(input_.lines.Line().c_str());
   }

@@ -343,7 +343,7 @@ TEST(CodeEmitterTest, TwoEmittersKeepTheirSequencesApart) {
 // in a pool.
 TEST(CodeEmitterTest, ForAByteListOnlyDataBytesReachTheOutput) {
   testing::TextOutput out(StreamMode::BINARY);
-  CodeEmitter emitter(out.stream);
+  CodeEmitter emitter = CodeEmitter::LiteralBytesTo(out.stream);
   EXPECT_TRUE(emitter.LiteralsOnly());
   PoolRef ref{7, 7};
   emitter.Begin(&ref);

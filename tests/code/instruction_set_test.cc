@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,29 +14,49 @@ namespace {
 using enum Opcode;
 using testing::CodeBytes;
 
-TEST(InstructionSetTest, OneRowPerOpcodeInOpcodeOrder) {
-  // opcode, operand bytes, as the byte code defines them
+// The instructions of the byte code by their class, as the language of
+// code sequences defines them: name=opcode/operand bytes.
+TEST(InstructionSetTest, EveryInstructionHasItsOpcodeOperandsAndClass) {
   // clang-format off
-  const struct { uint8_t opcode; uint8_t operands; } expected[] = {
-      {0x00, 0}, {0x01, 1}, {0x10, 1}, {0x11, 1}, {0x12, 2}, {0x13, 2}, {0x14, 3},
-      {0x21, 1}, {0x40, 1}, {0x41, 1}, {0x42, 1}, {0x43, 2}, {0x44, 2}, {0x45, 4},
-      {0x46, 4}, {0x50, 0}, {0x51, 0}, {0x52, 0}, {0x53, 0}, {0x54, 0}, {0x55, 0},
-      {0x56, 0}, {0x57, 0}, {0x58, 0}, {0x59, 0}, {0x5a, 0}, {0x5b, 0}, {0x5c, 0},
-      {0x5d, 0}, {0x70, 0}, {0x71, 1}, {0x72, 0}, {0x73, 0}, {0x74, 0}, {0x75, 0},
-      {0x7f, 1}, {0x80, 1}, {0x81, 1}, {0x82, 1}, {0x83, 1}, {0x84, 1}, {0x85, 1},
+  const struct { OpcodeClass kind; const char* rows; } classes[] = {
+      {OpcodeClass::END,      "END=00/0"},
+      {OpcodeClass::REP,      "REP=01/1"},
+      {OpcodeClass::POSITION, "OLD_L=10/1 OLD_H=11/1 OLD_LH=12/2 OLD_HL=13/2 OLD_DEC=14/3"},
+      {OpcodeClass::FACTOR,   "OLD_FACTOR=21/1"},
+      {OpcodeClass::PUSH,     "PUSH_PARAM=40/1 PUSH_B_DEC=41/1 PUSH_B_HEX=42/1 PUSH_W_DEC=43/2 "
+                              "PUSH_W_HEX=44/2 PUSH_L_DEC=45/4 PUSH_L_HEX=46/4"},
+      {OpcodeClass::BINARY,   "ADD=50/0 SUB=51/0 MUL=52/0 DIV=53/0 MOD=54/0 AND=56/0 OR=57/0 "
+                              "XOR=58/0 SHR=5a/0 SHL=5b/0 LESS=5c/0 EQUAL=5d/0"},
+      {OpcodeClass::UNARY,    "NEG=55/0 NOT=59/0"},
+      {OpcodeClass::OUTPUT,   "OUT_BYTE=70/0 OUT_DEC=71/1 OUT_WORD_LH=72/0 OUT_WORD_HL=73/0 "
+                              "OUT_LONG_LH=74/0 OUT_LONG_HL=75/0"},
+      {OpcodeClass::LITERAL,  "LIT_STRING=7f/1 LIT_QUOTED=80/1 LIT_NAMED=81/1 LIT_DEC=82/1 "
+                              "LIT_HEX=83/1 LIT_OCT=84/1 LIT_CTRL=85/1"},
   };
   // clang-format on
-  ASSERT_EQ(std::size(expected), std::size(InstructionSet));
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_EQ(ByteOf(InstructionSet[i].opcode), expected[i].opcode) << i;
-    EXPECT_EQ(InstructionSet[i].operandBytes, expected[i].operands) << InstructionSet[i].name;
-    EXPECT_EQ(FindInstruction(expected[i].opcode), &InstructionSet[i]);
+  size_t instructions = 0;
+  for (const auto& group : classes) {
+    std::istringstream rows(group.rows);
+    for (std::string row; rows >> row;) {
+      SCOPED_TRACE(row);
+      ++instructions;
+      const size_t equals = row.find('=');
+      const size_t slash = row.find('/');
+      const auto opcode = static_cast<uint8_t>(std::stoi(row.substr(equals + 1, 2), nullptr, 16));
+      const InstructionInfo* info = FindInstruction(opcode);
+      ASSERT_NE(info, nullptr);
+      EXPECT_EQ(info->name, row.substr(0, equals));
+      EXPECT_EQ(ByteOf(info->opcode), opcode);
+      EXPECT_EQ(info->operandBytes, std::stoi(row.substr(slash + 1)));
+      EXPECT_EQ(info->kind, group.kind);
+    }
   }
-  EXPECT_STREQ(FindInstruction(ByteOf(OLD_DEC))->name, "OLD_DEC");
-  EXPECT_EQ(FindInstruction(ByteOf(NEG))->kind, OpcodeClass::UNARY);
-  EXPECT_EQ(FindInstruction(ByteOf(EQUAL))->kind, OpcodeClass::BINARY);
-  EXPECT_EQ(FindInstruction(ByteOf(OUT_DEC))->kind, OpcodeClass::OUTPUT);
-  EXPECT_EQ(FindInstruction(ByteOf(OLD_FACTOR))->kind, OpcodeClass::FACTOR);
+  // No instruction beyond these, and the rows stand in the order of their
+  // opcodes.
+  EXPECT_EQ(std::size(InstructionSet), instructions);
+  for (size_t i = 1; i < std::size(InstructionSet); ++i) {
+    EXPECT_LT(ByteOf(InstructionSet[i - 1].opcode), ByteOf(InstructionSet[i].opcode)) << i;
+  }
 }
 
 TEST(InstructionSetTest, EveryOtherByteIsNoOpcode) {

@@ -93,5 +93,19 @@ TEST(VocabularyTest, AOneCharacterGroupOperatorIsWhatTheMatchFinds) {
   EXPECT_EQ(ShortGroupOperatorOf['>'], nullptr);
 }
 
+// The names that bytes are written with are the names that the lookup of
+// the control-character table gives, byte for byte.
+TEST(VocabularyTest, EachByteIsWrittenWithItsFirstControlName) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char* name = NameOf(static_cast<int16_t>(byte), ControlCharNames);
+    if (name == nullptr) {
+      EXPECT_EQ(ControlNameOfByte[byte], nullptr) << byte;
+    } else {
+      EXPECT_STREQ(ControlNameOfByte[byte], name) << byte;
+    }
+  }
+  EXPECT_STREQ(ControlNameOfByte[9], "TAB");
+}
+
 }  // namespace
 }  // namespace pincomp

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "driver/byte_port.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "test_support.h"
 
 namespace pincomp::testing {

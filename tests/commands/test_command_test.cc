@@ -26,8 +26,8 @@ Outcome RunLines(const std::string& lines, bool old_format) {
   testing::TextOutput output(StreamMode::TEXT, LineBreak::CONTINUATION);
   Pool pool;
   Outcome outcome;
-  if (auto exit =
-          testing::RunToEnd([&] { TestLines(input.lines, output.writer, pool, old_format); })) {
+  if (auto exit = testing::RunToEnd(
+          [&] { RunTestCommand(input.lines, output.writer, pool, old_format); })) {
     outcome.status = exit->status;
     outcome.message = exit->text;
   }

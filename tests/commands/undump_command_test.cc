@@ -52,7 +52,7 @@ Outcome Run(const std::string& text, Body body) {
 // Every content line through the code-sequence compiler alone: the
 // reference for the lines that the scan takes over.
 void CompileEveryLine(LineReader& in, OutStream& out) {
-  CodeEmitter literals(out);
+  CodeEmitter literals = CodeEmitter::LiteralBytesTo(out);
   while (const char* first = in.NextContentLine()) {
     in.SetScan(first);
     CompileCodeSequence({in, literals, 0}, nullptr);
@@ -73,10 +73,13 @@ TEST(UndumpCommandTest, ScansEveryItemThatADumpHolds) {
     for (const std::string& line : {item, "0x41 " + item + " ESC", "\t " + item + "  \t"}) {
       SCOPED_TRACE(line);
       std::vector<uint8_t> out(line.size() / 2 + 1, 0xEE);
-      uint8_t* end = out.data();
-      EXPECT_TRUE(ScanPlainItems(line, end));
-      EXPECT_EQ(std::string(reinterpret_cast<char*>(out.data()), end - out.data()),
-                Compiled(line).bytes);
+      size_t count = 0;
+      EXPECT_TRUE(ScanPlainItems(line, out, &count));
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(out.data()), count), Compiled(line).bytes);
+      // A room of one byte less is refused before a byte is written.
+      std::vector<uint8_t> small(line.size() / 2, 0xEE);
+      EXPECT_FALSE(ScanPlainItems(line, small, &count));
+      EXPECT_EQ(small, std::vector<uint8_t>(line.size() / 2, 0xEE));
     }
   }
 }
@@ -90,13 +93,11 @@ TEST(UndumpCommandTest, LeavesEveryOtherLineToTheCompiler) {
   for (const char* line : lines) {
     SCOPED_TRACE(line);
     uint8_t out[64];
-    uint8_t* end = out;
+    size_t count = 99;
     // Only HT is a name that a dump does not write; the scan takes it too.
     bool plain = std::string(line) == "HT";
-    EXPECT_EQ(ScanPlainItems(line, end), plain);
-    if (!plain) {
-      EXPECT_EQ(end, out);
-    }
+    EXPECT_EQ(ScanPlainItems(line, out, &count), plain);
+    EXPECT_EQ(count, plain ? 1u : 99u);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "driver/byte_port.h"
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "test_support.h"
 
 namespace pincomp {

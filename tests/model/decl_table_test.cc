@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -61,104 +62,154 @@ TEST(DeclTableTest, NameOfGivesTheFirstRowWithTheValue) {
 
 using enum DeclKind;
 
-// The declaration table as the description language defines it; "" is a
-// continuation row. Requirements for DOT, BITMAP, DOT_HORZ.
-struct ExpectedRow {
-  const char* name;
-  uint16_t target;
-  DeclKind kind;
-  bool optional;
-  uint16_t aux;
-  int16_t defaultValue;
-  const char* requirements;
-};
+// The declaration table as the description language defines it, column by
+// column: each fact is a list of the values it holds for, by the names that
+// FieldName gives them, so that a row that moves, or a value that changes
+// its kind, its flag, its list or its TYPEs, shows in the column's list.
 
-// clang-format off
-const ExpectedRow kExpectedTable[DECL_TABLE_ROWS] = {
-    // name, offset, kind, optional value, list, default, requirements
-    {"COMMENT",             92, STRING,  true,  0,                   0, "OOO"},
-    {"TYPE",                12, KEYWORD, false, KEYWORDS_TYPE,       0, "ORR"},
-    {"ENV_NAME",            96, STRING,  false, 0,                   0, "RRR"},
-    {"LOG_NAME",           100, STRING,  false, 0,                   0, "RRR"},
-    {"FONT_PATH",          104, STRING,  false, 0,                   0, "RRR"},
-    {"VF_PATH",            152, STRING,  true,  0,                   0, "OOO"},
-    {"PAGE_WIDTH",         108, DIMEN,   false, 0,                   0, "RRR"},
-    {"PAGE_HEIGHT",        112, DIMEN,   false, 0,                   0, "RRR"},
-    {"FORM_LENGTH",        116, DIMEN,   true,  0,                   0, "OFO"},
-    {"RESOLUTION",          14, NUMBER,  false, RANGE_1_32767,       0, "RRR"},
-    {"",                    16, NUMBER,  false, RANGE_1_32767,       0, "RRR"},
-    {"COLUMNS",             18, NUMBER,  false, RANGE_1_32767,       0, "RFR"},
-    {"ONE_LINE_FEED",       20, NUMBER,  true,  RANGE_1_32767,       0, "RFR"},
-    {"BLANK_WIDTH",         22, NUMBER,  true,  RANGE_1_255,         0, "RFF"},
-    {"METHOD",              24, NUMBER,  false, RANGE_1_8,           0, "RFF"},
-    {"",                    26, NUMBER,  false, RANGE_1_6,           0, "RFF"},
-    {"MAX_WIDTH",           28, NUMBER,  true,  RANGE_1_32767,       0, "RFR"},
-    {"",                    30, NUMBER,  true,  RANGE_1_32767,       0, "RFR"},
-    {"PINS",                32, NUMBER,  false, RANGE_0_7,           0, "RFF"},
-    {"",                    34, NUMBER,  false, RANGE_0_7,           0, "RFF"},
-    {"MAX_LF",              36, NUMBER,  false, RANGE_1_32767,       0, "RFR"},
-    {"VMU",                 60, NUMBER,  false, RANGE_0_6,           0, "OFO"},
-    {"FF_METHOD",           38, KEYWORD, false, KEYWORDS_FF_METHOD,  2, "RFR"},
-    {"S_OPTION",            40, KEYWORD, false, KEYWORDS_S_OPTION,   0, "RFR"},
-    {"INIT1",              120, CODE,    false, 0,                   0, "RFR"},
-    {"INIT2",              124, CODE,    false, 0,                   0, "RFR"},
-    {"EXIT",               128, CODE,    false, 0,                   0, "RFR"},
-    {"GRAPH_MODE",         132, CODE,    false, 0,                   0, "RFO"},
-    {"GRAPH_END",          136, CODE,    false, 0,                   0, "RFO"},
-    {"LINE_FEED",          140, CODE,    false, 0,                   0, "RFR"},
-    {"FORM_FEED",          148, CODE,    false, 0,                   0, "RFR"},
-    {"POS_X",              144, CODE,    false, 0,                   0, "RFR"},
-    {"POS_Y",              188, CODE,    false, 0,                   0, "OFO"},
-    {"DOUBLE_SIDED_LONG",  180, CODE,    false, 0,                   0, "OFO"},
-    {"DOUBLE_SIDED_SHORT", 184, CODE,    false, 0,                   0, "OFO"},
-    {"ALIGN_WIDTH",         58, CHOICE,  false, CHOICE_ALIGN_WIDTH,  0, "FRF"},
-    {"BITS",                44, NUMBER,  false, RANGE_0_7,           0, "FRR"},
-    {"",                    46, NUMBER,  false, RANGE_0_7,           0, "FRR"},
-    {"FIRST_BYTE",          48, KEYWORD, false, KEYWORDS_VERTICAL,   0, "FRR"},
-    {"",                    50, KEYWORD, false, KEYWORDS_HORIZONTAL, 0, "FRR"},
-    {"COMPRESS",            42, KEYWORD, false, KEYWORDS_COMPRESS,   0, "FRF"},
-    {"EXTENSION",          160, STRING,  true,  0,                   0, "FRF"},
-    {"HEADER",             164, CODE,    false, 0,                   0, "FRF"},
-    {"TRAILER",            168, CODE,    false, 0,                   0, "FRF"},
-    {"ROW_BEGIN",          172, CODE,    false, 0,                   0, "FRR"},
-    {"ROW_END",            176, CODE,    false, 0,                   0, "FRR"},
-    {"CHECKSUM",            52, NUMBER,  false, RANGE_INT32,         0, "FRF"},
-    {"",                    54, NUMBER,  false, RANGE_INT32,         0, "FRF"},
-    {"",                    56, KEYWORD, false, KEYWORDS_CHECKSUM,   0, "FRF"},
-    {"",                    76, LONG,    false, RANGE_INT32,         0, "FRF"},
-    {"",                   156, EXPR,    false, 0,                   0, "FRF"},
-};
-// clang-format on
-
-char RequirementLetter(Requirement requirement) {
-  switch (requirement) {
-    case Requirement::REQUIRED:
-      return 'R';
-    case Requirement::OPTIONAL:
-      return 'O';
-    case Requirement::FORBIDDEN:
-      return 'F';
+// The values that the rows of the table list, in order.
+std::string ValuesWhere(const std::function<bool(const DeclEntry&)>& holds) {
+  std::string names;
+  for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
+    if (!holds(*row)) continue;
+    if (!names.empty()) names += ' ';
+    names += FieldName(row);
   }
-  return '?';
+  return names;
 }
 
-TEST(DeclTableTest, RowsAreExactlyTheLanguagesDeclarations) {
-  for (int i = 0; i < DECL_TABLE_ROWS; ++i) {
-    const DeclEntry& row = DeclTable[i];
-    const ExpectedRow& expected = kExpectedTable[i];
-    SCOPED_TRACE("row " + std::to_string(i));
-    ASSERT_NE(row.name, nullptr);
-    EXPECT_STREQ(row.name, expected.name);
-    EXPECT_EQ(FieldOffset(row.target), expected.target);
-    EXPECT_EQ(row.kind, expected.kind);
-    EXPECT_EQ(row.flags, expected.optional ? OPTIONAL_VALUE : 0);
-    EXPECT_EQ(row.aux, expected.aux);
-    EXPECT_EQ(row.defaultValue, expected.defaultValue);
-    std::string letters;
-    for (Requirement requirement : row.requirement) letters += RequirementLetter(requirement);
-    EXPECT_EQ(letters, expected.requirements);
-  }
+TEST(DeclTableTest, TheDeclarationsAndTheirValuesStandInTheLanguagesOrder) {
+  EXPECT_EQ(ValuesWhere([](const DeclEntry&) { return true; }),
+            "COMMENT TYPE ENV_NAME LOG_NAME FONT_PATH VF_PATH PAGE_WIDTH PAGE_HEIGHT FORM_LENGTH "
+            "RESOLUTION[1] RESOLUTION[2] COLUMNS ONE_LINE_FEED BLANK_WIDTH METHOD[1] METHOD[2] "
+            "MAX_WIDTH[1] MAX_WIDTH[2] PINS[1] PINS[2] MAX_LF VMU FF_METHOD S_OPTION INIT1 INIT2 "
+            "EXIT GRAPH_MODE GRAPH_END LINE_FEED FORM_FEED POS_X POS_Y DOUBLE_SIDED_LONG "
+            "DOUBLE_SIDED_SHORT ALIGN_WIDTH BITS[1] BITS[2] FIRST_BYTE[1] FIRST_BYTE[2] COMPRESS "
+            "EXTENSION HEADER TRAILER ROW_BEGIN ROW_END CHECKSUM[1] CHECKSUM[2] CHECKSUM[3] "
+            "CHECKSUM[4] CHECKSUM[5]");
   EXPECT_EQ(DeclTable[DECL_TABLE_ROWS].name, nullptr);
+}
+
+TEST(DeclTableTest, EveryValueHasTheKindTheLanguageGivesIt) {
+  // clang-format off
+  const struct { DeclKind kind; const char* values; } kinds[] = {
+      {STRING,  "COMMENT ENV_NAME LOG_NAME FONT_PATH VF_PATH EXTENSION"},
+      {DIMEN,   "PAGE_WIDTH PAGE_HEIGHT FORM_LENGTH"},
+      {CODE,    "INIT1 INIT2 EXIT GRAPH_MODE GRAPH_END LINE_FEED FORM_FEED POS_X POS_Y "
+                "DOUBLE_SIDED_LONG DOUBLE_SIDED_SHORT HEADER TRAILER ROW_BEGIN ROW_END"},
+      {NUMBER,  "RESOLUTION[1] RESOLUTION[2] COLUMNS ONE_LINE_FEED BLANK_WIDTH METHOD[1] "
+                "METHOD[2] MAX_WIDTH[1] MAX_WIDTH[2] PINS[1] PINS[2] MAX_LF VMU BITS[1] BITS[2] "
+                "CHECKSUM[1] CHECKSUM[2]"},
+      {CHOICE,  "ALIGN_WIDTH"},
+      {LONG,    "CHECKSUM[4]"},
+      {KEYWORD, "TYPE FF_METHOD S_OPTION FIRST_BYTE[1] FIRST_BYTE[2] COMPRESS CHECKSUM[3]"},
+      {EXPR,    "CHECKSUM[5]"},
+  };
+  // clang-format on
+  for (const auto& expected : kinds) {
+    EXPECT_EQ(ValuesWhere([&](const DeclEntry& row) { return row.kind == expected.kind; }),
+              expected.values)
+        << KindOf(expected.kind).words;
+  }
+}
+
+TEST(DeclTableTest, OptionalValuesAndDefaults) {
+  EXPECT_EQ(ValuesWhere([](const DeclEntry& row) { return (row.flags & OPTIONAL_VALUE) != 0; }),
+            "COMMENT VF_PATH FORM_LENGTH ONE_LINE_FEED BLANK_WIDTH MAX_WIDTH[1] MAX_WIDTH[2] "
+            "EXTENSION");
+  EXPECT_EQ(ValuesWhere([](const DeclEntry& row) { return row.flags & ~OPTIONAL_VALUE; }), "");
+  // Every default is 0 but FF_METHOD's, the keyword FF.
+  EXPECT_EQ(ValuesWhere([](const DeclEntry& row) { return row.defaultValue != 0; }), "FF_METHOD");
+  EXPECT_EQ(FindDeclaration("FF_METHOD")->defaultValue, 2);
+}
+
+TEST(DeclTableTest, EachTypeRequiresAndForbidsItsDeclarations) {
+  // clang-format off
+  const struct { PrinterType type; const char* required; const char* forbidden; } types[] = {
+      {PrinterType::DOT,
+       "ENV_NAME LOG_NAME FONT_PATH PAGE_WIDTH PAGE_HEIGHT RESOLUTION[1] RESOLUTION[2] COLUMNS "
+       "ONE_LINE_FEED BLANK_WIDTH METHOD[1] METHOD[2] MAX_WIDTH[1] MAX_WIDTH[2] PINS[1] PINS[2] "
+       "MAX_LF FF_METHOD S_OPTION INIT1 INIT2 EXIT GRAPH_MODE GRAPH_END LINE_FEED FORM_FEED POS_X",
+       "ALIGN_WIDTH BITS[1] BITS[2] FIRST_BYTE[1] FIRST_BYTE[2] COMPRESS EXTENSION HEADER TRAILER "
+       "ROW_BEGIN ROW_END CHECKSUM[1] CHECKSUM[2] CHECKSUM[3] CHECKSUM[4] CHECKSUM[5]"},
+      {PrinterType::BITMAP,
+       "TYPE ENV_NAME LOG_NAME FONT_PATH PAGE_WIDTH PAGE_HEIGHT RESOLUTION[1] RESOLUTION[2] "
+       "ALIGN_WIDTH BITS[1] BITS[2] FIRST_BYTE[1] FIRST_BYTE[2] COMPRESS EXTENSION HEADER TRAILER "
+       "ROW_BEGIN ROW_END CHECKSUM[1] CHECKSUM[2] CHECKSUM[3] CHECKSUM[4] CHECKSUM[5]",
+       "FORM_LENGTH COLUMNS ONE_LINE_FEED BLANK_WIDTH METHOD[1] METHOD[2] MAX_WIDTH[1] "
+       "MAX_WIDTH[2] PINS[1] PINS[2] MAX_LF VMU FF_METHOD S_OPTION INIT1 INIT2 EXIT GRAPH_MODE "
+       "GRAPH_END LINE_FEED FORM_FEED POS_X POS_Y DOUBLE_SIDED_LONG DOUBLE_SIDED_SHORT"},
+      {PrinterType::DOT_HORZ,
+       "TYPE ENV_NAME LOG_NAME FONT_PATH PAGE_WIDTH PAGE_HEIGHT RESOLUTION[1] RESOLUTION[2] "
+       "COLUMNS ONE_LINE_FEED MAX_WIDTH[1] MAX_WIDTH[2] MAX_LF FF_METHOD S_OPTION INIT1 INIT2 "
+       "EXIT LINE_FEED FORM_FEED POS_X BITS[1] BITS[2] FIRST_BYTE[1] FIRST_BYTE[2] ROW_BEGIN "
+       "ROW_END",
+       "BLANK_WIDTH METHOD[1] METHOD[2] PINS[1] PINS[2] ALIGN_WIDTH COMPRESS EXTENSION HEADER "
+       "TRAILER CHECKSUM[1] CHECKSUM[2] CHECKSUM[3] CHECKSUM[4] CHECKSUM[5]"},
+  };
+  // clang-format on
+  for (const auto& expected : types) {
+    const auto type = static_cast<size_t>(expected.type);
+    SCOPED_TRACE("TYPE " + std::to_string(type));
+    EXPECT_EQ(ValuesWhere([&](const DeclEntry& row) {
+                return row.requirement[type] == Requirement::REQUIRED;
+              }),
+              expected.required);
+    EXPECT_EQ(ValuesWhere([&](const DeclEntry& row) {
+                return row.requirement[type] == Requirement::FORBIDDEN;
+              }),
+              expected.forbidden);
+  }
+}
+
+// What each number and keyword admits, by its value's name: the range, the
+// choices or the keywords of the list its row picks.
+TEST(DeclTableTest, EveryNumberAndKeywordAdmitsWhatTheLanguageSays) {
+  std::string admits;
+  for (const DeclEntry* row = DeclTable; row->name != nullptr; ++row) {
+    std::string what;
+    if (row->kind == NUMBER || row->kind == LONG) {
+      const NumberRange& range = NumberRanges[row->aux];
+      what = std::to_string(range.minimum) + ".." + std::to_string(range.maximum);
+    } else if (row->kind == CHOICE) {
+      const int16_t* list = ChoiceLists[row->aux];
+      for (int i = 1; i <= list[0]; ++i) what += (i > 1 ? "," : "") + std::to_string(list[i]);
+    } else if (row->kind == KEYWORD) {
+      for (const NameTableRow* word = KeywordLists[row->aux]; word->name != nullptr; ++word) {
+        what += std::string(what.empty() ? "" : ",") + word->name;
+      }
+    } else {
+      continue;
+    }
+    admits += FieldName(row) + "=" + what + "\n";
+  }
+  EXPECT_EQ(admits,
+            "TYPE=DOT,BITMAP,DOT_HORZ\n"
+            "RESOLUTION[1]=1..32767\n"
+            "RESOLUTION[2]=1..32767\n"
+            "COLUMNS=1..32767\n"
+            "ONE_LINE_FEED=1..32767\n"
+            "BLANK_WIDTH=1..255\n"
+            "METHOD[1]=1..8\n"
+            "METHOD[2]=1..6\n"
+            "MAX_WIDTH[1]=1..32767\n"
+            "MAX_WIDTH[2]=1..32767\n"
+            "PINS[1]=0..7\n"
+            "PINS[2]=0..7\n"
+            "MAX_LF=1..32767\n"
+            "VMU=0..6\n"
+            "FF_METHOD=LF,FF\n"
+            "S_OPTION=OFF,SLOW,DOUBLE_STRIKE\n"
+            "ALIGN_WIDTH=1,2,4\n"
+            "BITS[1]=0..7\n"
+            "BITS[2]=0..7\n"
+            "FIRST_BYTE[1]=TOP,BOTTOM\n"
+            "FIRST_BYTE[2]=LEFT,RIGHT\n"
+            "COMPRESS=NO,MSP,PCX\n"
+            "CHECKSUM[1]=-2147483647..2147483647\n"
+            "CHECKSUM[2]=-2147483647..2147483647\n"
+            "CHECKSUM[3]=BYTE,WORD_LH,WORD_HL,LONG_LH,LONG_HL\n"
+            "CHECKSUM[4]=-2147483647..2147483647\n");
 }
 
 // The fields of the header image that declarations fill, in layout order;
@@ -387,6 +438,27 @@ TEST(DeclTableTest, EveryKeywordIsTheNameOfItsValue) {
       EXPECT_EQ(value, row->value) << row->name;
       EXPECT_STREQ(NameOf(row->value, list), row->name);
     }
+  }
+}
+
+// The bits that a default fills its field with: a word kind's 16 bits, a
+// LONG's whole default as a 32-bit number (no row's default is negative
+// today; these rows are made up to show the width).
+TEST(DeclTableTest, ADefaultFillsTheWholeWidthOfItsField) {
+  const struct {
+    DeclKind kind;
+    int16_t defaultValue;
+    uint32_t stored;
+  } cases[] = {
+      {LONG, -1, 0xFFFFFFFF}, {LONG, 2, 2},         {LONG, -32768, 0xFFFF8000},
+      {NUMBER, -1, 0xFFFF},   {CHOICE, -2, 0xFFFE}, {KEYWORD, 2, 2},
+      {STRING, 5, 0},         {EXPR, 5, 0},
+  };
+  for (const auto& c : cases) {
+    DeclEntry row = DeclTable[0];
+    row.kind = c.kind;
+    row.defaultValue = c.defaultValue;
+    EXPECT_EQ(StoredDefault(row), c.stored) << int{c.defaultValue};
   }
 }
 

@@ -288,7 +288,7 @@ TEST(DotFileTest, ImagesReadOneAfterAnotherStayApart) {
   ParamImage three = ReadImage(third);
   const ParamImage again = ReadImage(first);
   ParamImage copy = one;
-  copy.pool.TextToEdit(copy.header.Ref(DotField::COMMENT).offset)[0] = 'F';
+  copy.pool.ValueToEdit(copy.header.Ref(DotField::COMMENT))[0] = 'F';
   copy.header.SetWord(DotField::TYPE, 2);
 
   EXPECT_EQ(Write(one), first);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,9 +78,9 @@ TEST(PoolTest, GrowingKeepsTheContents) {
 TEST(PoolTest, RefillReplacesTheContentsByAFullPoolOfTheSize) {
   Pool pool;
   AppendFill(pool, 200);
-  uint8_t* bytes = pool.Refill(5);
-  ASSERT_NE(bytes, nullptr);
-  std::copy_n("fresh", 5, bytes);
+  const std::span<uint8_t> bytes = pool.Refill(5);
+  ASSERT_EQ(bytes.size(), 5u);
+  std::copy_n("fresh", 5, bytes.data());
   EXPECT_EQ(pool.Used(), 5);
   EXPECT_EQ(pool.Capacity(), 5);
   EXPECT_EQ(Contents(pool), "fresh");
@@ -112,7 +113,7 @@ TEST(PoolTest, PoolsAndTheirCopiesAreIndependent) {
   EXPECT_EQ(Contents(copy), "onetwo");
   EXPECT_EQ(copy.Capacity(), 128);
   copy.Append("+copy", 5);
-  copy.TextToEdit(0)[0] = 'O';
+  copy.ValueToEdit({3, 0})[0] = 'O';
   first.Append("+first", 6);
   EXPECT_EQ(Contents(copy), "Onetwo+copy");
   EXPECT_EQ(Contents(first), "onetwo+first");
@@ -152,6 +153,61 @@ TEST(PoolTest, APoolMovedFromIsEmpty) {
   third = std::move(second);
   EXPECT_EQ(Contents(third), "moved");
   EXPECT_EQ(second.Used(), 0);  // NOLINT(bugprone-use-after-move)
+}
+
+// The room past the last byte is handed out as one span of what the pool
+// holds before it grows; only what was reserved can be committed, and
+// anything else that changes the pool takes the reservation back.
+TEST(PoolTest, TheRoomIsCommittedOnlyAsFarAsItWasReserved) {
+  Pool pool;
+  EXPECT_TRUE(pool.Reserve(10).empty()) << "no storage, no room";
+  pool.Append("ab", 2);
+  std::span<uint8_t> room = pool.Reserve(200);
+  ASSERT_EQ(room.size(), 126u) << "the capacity of 128 less the 2 bytes in use";
+  EXPECT_EQ(pool.Reserve(5).size(), 5u);
+  room = pool.Reserve(3);
+  std::copy_n("cde", 3, room.data());
+  pool.Commit(2);
+  EXPECT_EQ(Contents(pool), "abcd");
+  EXPECT_EQ(pool.Capacity(), 128);
+
+  struct {
+    const char* label;
+    uint16_t reserve;
+    bool appendBetween;
+    uint16_t commit;
+  } refused[] = {
+      {"one byte more than reserved", 4, false, 5},
+      {"nothing reserved", 0, false, 1},
+      {"an append in between", 4, true, 1},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.label);
+    Pool other = pool;
+    other.Reserve(c.reserve);
+    if (c.appendBetween) other.Append("!", 1);
+    const uint16_t used = other.Used();
+    ProgramExit exit = ExpectExit([&] { other.Commit(c.commit); });
+    EXPECT_EQ(exit.status, 254);
+    EXPECT_EQ(exit.text, "*** Internal error 12\n");
+    EXPECT_EQ(other.Used(), used);
+  }
+  // A commit gives up the rest of the room.
+  pool.Reserve(4);
+  pool.Commit(0);
+  ExpectExit([&] { pool.Commit(1); });
+}
+
+// A value is handed out for editing only where it lies inside the bytes in
+// use.
+TEST(PoolTest, AValueToEditLiesInsideTheBytesInUse) {
+  Pool pool;
+  EXPECT_TRUE(pool.ValueToEdit({1, 0}).empty());
+  pool.Append("text", 5);
+  EXPECT_EQ(pool.ValueToEdit({5, 0}).size(), 5u);
+  EXPECT_EQ(pool.ValueToEdit({2, 3}).size(), 2u);
+  EXPECT_TRUE(pool.ValueToEdit({3, 3}).empty());
+  EXPECT_TRUE(pool.ValueToEdit({1, 65535}).empty());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 #include "driver/line_reader.h"
 #include "model/decl_table.h"
 #include "model/dot_header.h"

@@ -1,5 +1,5 @@
-#ifndef PINCOMP_DRIVER_DIAGNOSTICS_H_
-#define PINCOMP_DRIVER_DIAGNOSTICS_H_
+#ifndef PINCOMP_DRIVER_FAILURE_H_
+#define PINCOMP_DRIVER_FAILURE_H_
 
 #include <cstddef>
 #include <initializer_list>
@@ -77,9 +77,6 @@ template <typename... Arguments>
 /// The diagnostic that the library hands its caller for `failure`.
 Diagnostic DiagnosticOf(Failure failure);
 
-/// The text that a printf-style `format` gives with its arguments.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 }  // namespace pincomp
 
-#endif  // PINCOMP_DRIVER_DIAGNOSTICS_H_
+#endif  // PINCOMP_DRIVER_FAILURE_H_

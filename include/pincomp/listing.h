@@ -1,5 +1,5 @@
-#ifndef PINCOMP_PROGRAM_INSPECT_LISTING_H_
-#define PINCOMP_PROGRAM_INSPECT_LISTING_H_
+#ifndef PINCOMP_LISTING_H_
+#define PINCOMP_LISTING_H_
 
 #include <string>
 
@@ -36,4 +36,4 @@ std::string DiffJson(const Comparison& comparison, const std::string& a, const s
 
 }  // namespace pincomp
 
-#endif  // PINCOMP_PROGRAM_INSPECT_LISTING_H_
+#endif  // PINCOMP_LISTING_H_

@@ -1,4 +1,4 @@
-#include "driver/diagnostics.h"
+#include "driver/failure.h"
 
 #include <cstdarg>
 #include <utility>
@@ -6,14 +6,6 @@
 #include "driver/format.h"
 
 namespace pincomp {
-
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = VFormat(format, args);
-  va_end(args);
-  return text;
-}
 
 std::string MessageOf(ErrorCode code, std::initializer_list<ErrorArgument> arguments) {
   // The formats hold "%s", "%d" and "%ld" only; each takes the next

@@ -1,4 +1,4 @@
-#include "program/inspect_listing.h"
+#include "pincomp/listing.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -34,22 +34,8 @@ std::string FindingPlace(const InspectFinding& finding) {
          std::to_string(finding.offset) + ")";
 }
 
-}  // namespace
-
-std::string InspectText(const Inspection& inspection, const std::string& name) {
-  std::string out;
-  out += "file      " + name + "\n";
-  out += "layout    " + inspection.layout + "\n";
-  out += "size      " + std::to_string(inspection.size) + " bytes";
-  if (inspection.needed != 0) {
-    out += ", the layout needs " + std::to_string(inspection.needed);
-  }
-  out += "\n";
-  out += "status    " + std::to_string(inspection.verdict.status) +
-         (inspection.verdict.ok() ? " (command d reads the file)"
-                                  : " (command d: " + inspection.verdict.message + ")") +
-         "\n";
-
+// The header's fields, one a line.
+void PutHeaderFields(const Inspection& inspection, std::string& out) {
   out += "\nheader\n";
   out += "  offset  width  " + Padded("bytes", BYTES_COLUMN) + "  " + Padded("field", NAME_COLUMN) +
          "  " + Padded("value", VALUE_COLUMN) + "  meaning\n";
@@ -62,7 +48,10 @@ std::string InspectText(const Inspection& inspection, const std::string& name) {
            Padded(field.bytes, BYTES_COLUMN) + "  " + Padded(field.name, NAME_COLUMN) + "  " +
            Padded(value, VALUE_COLUMN) + "  " + meaning + "\n";
   }
+}
 
+// The pool's entries, then the bytes that no entry or several cover.
+void PutPoolEntries(const Inspection& inspection, std::string& out) {
   if (inspection.version == 3) {
     out += "\npool\n";
     out += "  offset  length  fields, value; then the bytes\n";
@@ -87,7 +76,10 @@ std::string InspectText(const Inspection& inspection, const std::string& name) {
              "  (shared by entries of" + fields + ")\n";
     }
   }
+}
 
+// The findings, numbered.
+void PutFindings(const Inspection& inspection, std::string& out) {
   out += "\nfindings\n";
   if (inspection.findings.empty()) out += "  none\n";
   int number = 0;
@@ -101,6 +93,27 @@ std::string InspectText(const Inspection& inspection, const std::string& name) {
     out += "     rule: " + finding.rule + "\n";
     out += "     expected: " + finding.expected + "; found: " + finding.found + "\n";
   }
+}
+
+}  // namespace
+
+std::string InspectText(const Inspection& inspection, const std::string& name) {
+  std::string out;
+  out += "file      " + name + "\n";
+  out += "layout    " + inspection.layout + "\n";
+  out += "size      " + std::to_string(inspection.size) + " bytes";
+  if (inspection.needed != 0) {
+    out += ", the layout needs " + std::to_string(inspection.needed);
+  }
+  out += "\n";
+  out += "status    " + std::to_string(inspection.verdict.status) +
+         (inspection.verdict.ok() ? " (command d reads the file)"
+                                  : " (command d: " + inspection.verdict.message + ")") +
+         "\n";
+
+  PutHeaderFields(inspection, out);
+  PutPoolEntries(inspection, out);
+  PutFindings(inspection, out);
   return out;
 }
 
