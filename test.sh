@@ -54,6 +54,10 @@ fi
 if ! command -v vim >/dev/null; then
   echo "vim not found: the Vim test of the file type and syntax groups (vim_file_type) is skipped" >&2
 fi
+# The Python module's tests need python3 (and no package of its own).
+if ! command -v python3 >/dev/null; then
+  echo "python3 not found: the Python module's tests (python_module) are skipped" >&2
+fi
 
 # The TextMate grammar's test runs vscode-tmgrammar-test, installed from npm
 # into build/npm (never globally) when npm is there. In CI a failed install

@@ -120,7 +120,7 @@ make_seeds() {
     description)
       cp "$root"/examples/*.txt "$seeds"/
       ;;
-    dot_file)
+    dot_file | fields)
       local example base
       for example in "$root"/examples/*.txt "$root"/fuzz/corpus/description/*.txt; do
         base=$(basename "$example" .txt)

@@ -144,7 +144,7 @@ function pincompApi(module) {
         itemEnd: module._pincomp_result_item_end(pointer),
         offset: module._pincomp_result_offset(pointer),
         declaration: module.UTF8ToString(module._pincomp_result_declaration(pointer)),
-        code: module.UTF8ToString(module._pincomp_result_code(pointer)),
+        code: module.UTF8ToString(module._pincomp_result_code_name(pointer)),
         notes: notes === "" ? [] : notes.replace(/\n$/, "").split("\n"),
         bytes: module.HEAPU8.slice(at, at + size),
         written: module._pincomp_result_written(pointer) !== 0,

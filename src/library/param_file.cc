@@ -6,6 +6,7 @@
 #include "driver/in_stream.h"
 #include "driver/text_writer.h"
 #include "library/library_edge.h"
+#include "library/param_fields.h"
 #include "library/param_file_access.h"
 #include "model/dot_file.h"
 #include "paramfile/old_header_converter.h"
@@ -53,6 +54,7 @@ Diagnostic Convert(ParamFile& file, int version) {
   if (version != CURRENT_DOT_VERSION && version != OLD_DOT_VERSION) {
     return DiagnosticOf(FailureOf(ErrorCode::UNKNOWN_VERSION, {version}));
   }
+  if (Diagnostic incomplete = IncompleteDiagnostic(file); !incomplete.ok()) return incomplete;
   if (file.Version() == version) return {};
   ParamImage image = ParamFileAccess::Of(file);
   Diagnostic result = Guarded([&] {
@@ -67,6 +69,7 @@ Diagnostic Convert(ParamFile& file, int version) {
 }
 
 Diagnostic WriteParamFile(const ParamFile& file, Writer& out, const Names& names) {
+  if (Diagnostic incomplete = IncompleteDiagnostic(file); !incomplete.ok()) return incomplete;
   return Writing(out, StreamMode::BINARY, names,
                  [&](OutStream& stream) { WriteDotFile(ParamFileAccess::Of(file), stream); });
 }
@@ -79,6 +82,7 @@ Diagnostic WriteParamFile(const ParamFile& file, std::string* bytes) {
 }
 
 Diagnostic Decompile(const ParamFile& file, Writer& out, const Names& names) {
+  if (Diagnostic incomplete = IncompleteDiagnostic(file); !incomplete.ok()) return incomplete;
   return Writing(out, StreamMode::TEXT, names, [&](OutStream& stream) {
     TextWriter text(stream, LineBreak::CONTINUATION);
     const ParamImage& image = ParamFileAccess::Of(file);
