@@ -61,6 +61,10 @@ struct Damage {
   std::function<void(std::string& bytes, size_t at)> change;
   std::string message;  // d's
   int status;
+  // The finding's rule (how it begins), what it expects and what it found.
+  std::string rule;
+  std::string expected;
+  std::string found;
   size_t reported = 0;  // how far after `at` the finding lies: 0 for the byte itself
 };
 
@@ -82,30 +86,48 @@ TEST(InspectTest, FirstFindingNamesTheChangedByteAndDsCase) {
     return [value](std::string& bytes, size_t at) { SetByte(bytes, at, value); };
   };
   const std::vector<Damage> damages = {
-      {"the magic", 3, "", false, 2, set('X'), "Invalid DOT file header", 205},
-      {"the version", 3, "", false, 4, set(2), "Unsupported DOT file version", 205},
+      {"the magic", 3, "", false, 2, set('X'), "Invalid DOT file header", 205,
+       "a parameter file begins with the", "44 4F 54 00", "44 4F 58 00"},
+      {"the version", 3, "", false, 4, set(2), "Unsupported DOT file version", 205,
+       "the version is 3 or 1", "3 or 1", "2"},
       {"a cut header", 3, "", false, 100, [](std::string& b, size_t at) { b.resize(at); },
-       "Cannot read input file `in.dot'", 204},
+       "Cannot read input file `in.dot'", 204, "the file holds every byte that", "426 bytes",
+       "100 bytes"},
       {"a cut pool", 3, "", false, 300, [](std::string& b, size_t at) { b.resize(at); },
-       "Cannot read input file `in.dot'", 204},
+       "Cannot read input file `in.dot'", 204, "the file holds every byte that", "426 bytes",
+       "300 bytes"},
       {"a cut old header", 1, "", false, 1000, [](std::string& b, size_t at) { b.resize(at); },
-       "Cannot read input file `in.dot'", 204},
+       "Cannot read input file `in.dot'", 204, "the file holds every byte that", "1916 bytes",
+       "1000 bytes"},
       {"a TYPE of no printer (case 2)", 3, "TYPE", false, 0, set(3), "Invalid DOT file (case 2)",
-       205},
+       205, "TYPE is DOT (0), BITMAP (1)", "0, 1 or 2", "3"},
       {"an entry past the pool (case 2)", 3, "LOG_NAME", false, 2, set(0xF0),
-       "Invalid DOT file (case 2)", 205},
+       "Invalid DOT file (case 2)", 205, "a field's entry lies inside the",
+       "an entry that ends by byte 206 of the pool", "9 bytes from byte 240, to byte 249"},
       {"a length past the pool (case 2)", 3, "FONT_PATH", false, 0, set(0xF0),
-       "Invalid DOT file (case 2)", 205},
+       "Invalid DOT file (case 2)", 205, "a field's entry lies inside the",
+       "an entry that ends by byte 206 of the pool", "240 bytes from byte 70, to byte 310"},
       {"a text without its zero byte (case 2)", 3, "ENV_NAME", true, 4, set('!'),
-       "Invalid DOT file (case 2)", 205},
+       "Invalid DOT file (case 2)", 205, "a text ends in a zero", "a zero byte in the entry",
+       "none in 5 bytes, the last 21"},
       {"a byte that begins no item (case 1)", 3, "EXIT", true, 0, set(0xEE),
-       "Invalid DOT file (case 1)", 205},
+       "Invalid DOT file (case 1)", 205, "each item of a code sequence", "an item's opcode, or END",
+       "EE"},
+      {"a byte after the first item that begins none (case 1)", 3, "EXIT", true, 2, set(0xEE),
+       "Invalid DOT file (case 1)", 205, "each item of a code sequence", "an item's opcode, or END",
+       "EE"},
+      {"a byte after two items that begins none (case 1)", 3, "LINE_FEED", true, 4, set(0xEE),
+       "Invalid DOT file (case 1)", 205, "each item of a code sequence", "an item's opcode, or END",
+       "EE"},
       {"a parameter without a name (case 3)", 3, "INIT2", true, 5, set(0x7F),
-       "Invalid DOT file (case 3)", 205},
+       "Invalid DOT file (case 3)", 205, "a parameter operand names one of",
+       "a parameter number that has a name", "7F"},
       {"a byte that stands in no expression (case 4)", 3, "INIT2", true, 10, set(0xEE),
-       "Invalid DOT file (case 4)", 205},
+       "Invalid DOT file (case 4)", 205, "an expression holds pushes and operators",
+       "a push, an operator with its operands, an output or END", "EE"},
       {"an old code byte that is no opcode (case 6)", 1, "EXIT", false, 0, set(0xEE),
-       "Invalid DOT file (case 6)", 205},
+       "Invalid DOT file (case 6)", 205, "each instruction of an old code", "an old opcode, or END",
+       "EE"},
       {"an old sequence without its END (case 6)", 1, "GRAPH_END", false, 0,
        [](std::string& b, size_t at) {
          for (size_t i = 0; i < 128; i += 2) {
@@ -113,7 +135,8 @@ TEST(InspectTest, FirstFindingNamesTheChangedByteAndDsCase) {
            b[at + i + 1] = 'x';
          }
        },
-       "Invalid DOT file (case 6)", 205, 128},  // found at the end of the field
+       "Invalid DOT file (case 6)", 205, "each instruction of an old code", "an old opcode, or END",
+       "the end of the field", 128},  // found at the end of the field
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.label);
@@ -136,9 +159,9 @@ TEST(InspectTest, FirstFindingNamesTheChangedByteAndDsCase) {
     EXPECT_EQ(first.message, d.message);
     EXPECT_EQ(first.status, d.status);
     EXPECT_EQ(first.offset, static_cast<long>(at + damage.reported));
-    EXPECT_FALSE(first.rule.empty());
-    EXPECT_FALSE(first.expected.empty());
-    EXPECT_FALSE(first.found.empty());
+    EXPECT_EQ(first.rule.substr(0, damage.rule.size()), damage.rule);
+    EXPECT_EQ(first.expected, damage.expected);
+    EXPECT_EQ(first.found, damage.found);
   }
 }
 
