@@ -6,19 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_harness.h"
+#include "e2e/golden_copy.h"
 
 namespace pincomp::e2e {
 namespace {
-
-const std::string kGoldenDir = std::string(PINCOMP_EXAMPLES_DIR) + "/../tests/e2e/golden/";
 
 std::string Example(const std::string& name) {
   return ReadFileBytes(std::string(PINCOMP_EXAMPLES_DIR) + "/" + name);
@@ -117,17 +114,6 @@ std::vector<InspectedFile> InspectedFiles() {
                 }()),
        0},
   };
-}
-
-// Run with PINCOMP_UPDATE_GOLDEN=1, the test writes the golden copies
-// anew instead of comparing them (then check them with git diff).
-void ExpectGolden(const std::string& name, const std::string& actual) {
-  const std::string path = kGoldenDir + name;
-  if (const char* update = std::getenv("PINCOMP_UPDATE_GOLDEN"); update != nullptr && *update) {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  EXPECT_EQ(actual, ReadFileBytes(path)) << name;
 }
 
 // The listing and the JSON document of each file against the golden copies,
