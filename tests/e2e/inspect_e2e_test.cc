@@ -93,13 +93,14 @@ std::vector<InspectedFile> InspectedFiles() {
             }),
        204},
       // COMMENT's entry moved 3 bytes on, into the next one: bytes that no
-      // field refers to and bytes that two entries share; BLOCK_COUNT 2 and
-      // trailing bytes, which d reads past.
+      // field refers to and bytes that two entries share; BLOCK_COUNT 2,
+      // HEADER_SIZE 221 and trailing bytes, which d reads past.
       {"shared_entry",
        Made("dot9", false,
             [setWord](std::string& b) {
               setWord(b, 0x5C + 2, 3);
               setWord(b, 6, 2);
+              setWord(b, 8, 221);
               b += "xy";
             }),
        0},

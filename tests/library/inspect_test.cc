@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -204,6 +206,64 @@ TEST(InspectTest, AgreesWithDOnEveryCutAndBitFlip) {
         if (HasFatalFailure()) return;
       }
     }
+  }
+}
+
+// A reader that hands the bytes over in pieces of `piece`, and fails once
+// `failAt` bytes are read (never with npos).
+class PieceReader : public Reader {
+ public:
+  PieceReader(std::string bytes, size_t piece, size_t failAt = std::string::npos)
+      : bytes_(std::move(bytes)), piece_(piece), failAt_(failAt) {}
+  long Read(void* buffer, size_t size) override {
+    if (taken_ >= failAt_) return -1;
+    const size_t count = std::min({size, piece_, bytes_.size() - taken_});
+    std::memcpy(buffer, bytes_.data() + taken_, count);
+    taken_ += count;
+    return static_cast<long>(count);
+  }
+
+ private:
+  std::string bytes_;
+  size_t piece_;
+  size_t failAt_;
+  size_t taken_ = 0;
+};
+
+std::string Listed(const Inspection& inspection) {
+  std::string text = std::to_string(inspection.version) + " " + inspection.layout + " " +
+                     std::to_string(inspection.size) + " " + std::to_string(inspection.needed) +
+                     " " + inspection.verdict.message + "\n";
+  for (const InspectField& field : inspection.fields) {
+    text += field.name + " " + field.bytes + " " + field.value + "\n";
+  }
+  for (const InspectFinding& finding : inspection.findings) {
+    text += std::to_string(finding.offset) + " " + finding.rule + " " + finding.message + "\n";
+  }
+  return text;
+}
+
+// Read from a reader, the file is inspected whole however the reads
+// divide it; a read that fails is command d's failed read, at the byte
+// where it failed.
+TEST(InspectTest, ReadsAReaderToItsEndOrItsFailure) {
+  const Names names{"in.dot", "-"};
+  for (const int version : {3, 1}) {
+    const std::string file = Compiled(version == 3 ? "dot9.txt" : "dot24.txt", version);
+    for (const size_t piece : {size_t{1}, size_t{7}, size_t{4096}, file.size()}) {
+      SCOPED_TRACE(piece);
+      PieceReader whole(file, piece);
+      EXPECT_EQ(Listed(Inspect(whole, names)), Listed(Inspect(file, names)));
+    }
+    PieceReader failing(file, 100, 300);
+    const Inspection failed = Inspect(failing, names);
+    EXPECT_EQ(failed.size, 300u);
+    EXPECT_EQ(failed.verdict.status, 204);
+    EXPECT_EQ(failed.verdict.message, "Cannot read input file `in.dot'");
+    ASSERT_EQ(failed.findings.size(), 1u);
+    EXPECT_EQ(failed.findings[0].offset, 300);
+    EXPECT_EQ(failed.findings[0].status, 204);
+    EXPECT_EQ(failed.findings[0].message, failed.verdict.message);
   }
 }
 
