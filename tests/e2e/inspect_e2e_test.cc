@@ -92,6 +92,11 @@ std::vector<InspectedFile> InspectedFiles() {
               b.resize(b.size() - 3);
             }),
        204},
+      // Cut in the middle of POOL_SIZE: the byte that the file lacks reads
+      // as zero, and every field after it is cut off.
+      {"cut_in_pool_size", Made("dot9", false, [](std::string& b) { b.resize(11); }), 204},
+      // The old layout cut in its code sequences.
+      {"old_cut", Made("dot24", true, [](std::string& b) { b.resize(1000); }), 204},
       // COMMENT's entry moved 3 bytes on, into the next one: bytes that no
       // field refers to and bytes that two entries share; BLOCK_COUNT 2,
       // HEADER_SIZE 221 and trailing bytes, which d reads past.
@@ -239,7 +244,8 @@ TEST(InspectTest, JsonHoldsWhatTheListingShows) {
       } else {
         EXPECT_EQ(bytes, all) << row;
       }
-      EXPECT_EQ(field["present"], offset + width <= file.bytes.size()) << row;
+      // (VF_PATH of an old file without its block has no bytes.)
+      EXPECT_EQ(field["present"], width == 0 || offset + width <= file.bytes.size()) << row;
       const std::string value = field["present"] ? field["value"].get<std::string>() : "(cut off)";
       EXPECT_NE(row.find("  " + name + "  "), std::string::npos) << row;
       EXPECT_NE(row.find("  " + value + "  "), std::string::npos) << row;
