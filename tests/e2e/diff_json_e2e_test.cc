@@ -1,8 +1,10 @@
 // The JSON document of pincomp --diff against golden copies: a value
 // changed (a code sequence longer than a line, compared and written whole)
-// and a file against its conversion into the old layout, both ways round.
+// and a file against its conversion into the old layout, both ways round;
+// the listing's first lines name the same files and versions.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,16 @@ TEST(DiffJsonTest, DocumentsOfAChangedValueAndOfAnOldConversion) {
     EXPECT_EQ(result.status, pair.status);
     EXPECT_EQ(result.standardError, "");
     ExpectGolden(pair.golden, result.standardOutput);
+    // The listing names both files with their versions, as the document does.
+    const nlohmann::json document = nlohmann::json::parse(result.standardOutput);
+    const RunResult listing = RunPincomp(dir, {"--diff", pair.a, pair.b});
+    EXPECT_EQ(listing.status, pair.status);
+    std::string head;
+    for (const char* side : {"a", "b"}) {
+      head += std::string(side) + "  " + document[side]["file"].get<std::string>() + " (version " +
+              std::to_string(document[side]["version"].get<int>()) + ")\n";
+    }
+    EXPECT_EQ(listing.standardOutput.substr(0, head.size()), head);
   }
 }
 
