@@ -90,12 +90,12 @@ Outcome Compiled(const std::string& text, int version) {
   return OutcomeOf(result, bytes);
 }
 
-Outcome Decompiled(const std::string& bytes, int version) {
+Outcome Decompiled(const std::string& bytes, int version, const std::string& output = "out.txt") {
   ParamFile file;
-  Diagnostic result = ReadParamFile(bytes, file, {"in.dot", "out.txt"});
+  Diagnostic result = ReadParamFile(bytes, file, {"in.dot", output});
   if (result.ok()) result = Convert(file, version);
   std::string text;
-  if (result.ok()) result = Decompile(file, &text, {"in.dot", "out.txt"});
+  if (result.ok()) result = Decompile(file, &text, {"in.dot", output});
   return OutcomeOf(result, text);
 }
 
@@ -226,6 +226,13 @@ std::vector<Job> Jobs() {
                     file,
                     "out.txt"});
   }
+  // To standard output, the text names its input.
+  jobs.push_back({"d to standard output",
+                  [current] { return Decompiled(current, 3, "-"); },
+                  {"-q", "-d", "in.dot", "-"},
+                  "in.dot",
+                  current,
+                  ""});
   // Each command that writes a file, to the full device.
   for (const char command : {'c', 'r', 'd', 'a'}) {
     const bool text = command == 'c';
@@ -323,6 +330,48 @@ TEST(LibraryTest, ARoundTripKeepsItsTableAcrossCallsAndNoOtherDoes) {
   EXPECT_EQ(error.message, "Unknown command (FOO) in line 2");
   EXPECT_EQ(error.line, 2);
   EXPECT_EQ(second.Lines("FOO\n", &printed).message, "Unknown command (FOO) in line 1");
+}
+
+// A parameter file is a value: a copy or a moved file holds what the
+// original held, and a change of the one is none of the other.
+TEST(LibraryTest, AParamFileIsAValue) {
+  ParamFile original;
+  ASSERT_TRUE(Compile(Example("dot24.txt"), original).ok());
+  std::string current;
+  ASSERT_TRUE(WriteParamFile(original, &current).ok());
+  const auto bytesOf = [](const ParamFile& file) {
+    std::string bytes;
+    EXPECT_TRUE(WriteParamFile(file, &bytes).ok());
+    return bytes;
+  };
+  ParamFile copy(original);
+  ASSERT_TRUE(Convert(copy, 1).ok());
+  EXPECT_EQ(copy.Version(), 1);
+  EXPECT_EQ(original.Version(), 3);
+  EXPECT_EQ(bytesOf(original), current);
+  const std::string old = bytesOf(copy);
+  EXPECT_NE(old, current);
+  ParamFile assigned;
+  assigned = copy;
+  EXPECT_EQ(bytesOf(assigned), old);
+  const ParamFile& same = assigned;
+  assigned = same;
+  EXPECT_EQ(bytesOf(assigned), old);
+  ParamFile moved(std::move(assigned));
+  EXPECT_EQ(bytesOf(moved), old);
+  ParamFile movedInto;
+  movedInto = std::move(moved);
+  EXPECT_EQ(bytesOf(movedInto), old);
+  EXPECT_EQ(bytesOf(copy), old);
+  // A version that no layout has is refused, and the file stays.
+  const Diagnostic refused = Convert(movedInto, 2);
+  EXPECT_EQ(refused.status, 254);
+  EXPECT_EQ(refused.message, "Internal error (no version 2)");
+  EXPECT_EQ(bytesOf(movedInto), old);
+  EXPECT_TRUE(Convert(movedInto, 1).ok());  // already in that layout
+  EXPECT_EQ(bytesOf(movedInto), old);
+  ASSERT_TRUE(Convert(movedInto, 3).ok());
+  EXPECT_EQ(movedInto.Version(), 3);
 }
 
 // The declaration lines as the compiler splits them: comments and blank
