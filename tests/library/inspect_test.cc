@@ -130,6 +130,13 @@ TEST(InspectTest, FirstFindingNamesTheChangedByteAndDsCase) {
       {"an old code byte that is no opcode (case 6)", 1, "EXIT", false, 0, set(0xEE),
        "Invalid DOT file (case 6)", 205, "each instruction of an old code", "an old opcode, or END",
        "EE"},
+      {"an old position reference in a field without a position", 1, "EXIT", false, 0,
+       [](std::string& b, size_t at) {
+         b[at] = 0x10;  // BYTE of the line feed's position
+         b[at + 1] = 0;
+       },
+       "Internal error 7", 254, "a position reference stands only",
+       "no position reference in this field", "10"},
       {"an old sequence without its END (case 6)", 1, "GRAPH_END", false, 0,
        [](std::string& b, size_t at) {
          for (size_t i = 0; i < 128; i += 2) {
