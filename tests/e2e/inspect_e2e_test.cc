@@ -97,6 +97,15 @@ std::vector<InspectedFile> InspectedFiles() {
       {"cut_in_pool_size", Made("dot9", false, [](std::string& b) { b.resize(11); }), 204},
       // The old layout cut in its code sequences.
       {"old_cut", Made("dot24", true, [](std::string& b) { b.resize(1000); }), 204},
+      // LOG_NAME's entry runs past the end of the pool into bytes that
+      // follow it.
+      {"entry_past_pool",
+       Made("dot9", false,
+            [](std::string& b) {
+              b[0x64 + 2] = static_cast<char>(202);
+              b += "trailing";
+            }),
+       205},
       // COMMENT's entry moved 3 bytes on, into the next one: bytes that no
       // field refers to and bytes that two entries share; BLOCK_COUNT 2,
       // HEADER_SIZE 221 and trailing bytes, which d reads past.
