@@ -78,6 +78,14 @@ std::vector<InspectedFile> InspectedFiles() {
   return {
       {"dot9", Made("dot9", false), 0},
       {"dot24_old", Made("dot24", true), 0},
+      // The old layout with the block of VF_PATH after its header.
+      {"dot24_old_vf_path",
+       [] {
+         TempDir dir;
+         CompileText(dir, Example("dot24.txt") + "VF_PATH=/usr/local/lib/vf\n", "made.dot", true);
+         return *dir.Read("made.dot");
+       }(),
+       0},
       // The first byte is wrong: the finding is at byte 0.
       {"magic_at_byte_0", Made("dot9", false, [](std::string& b) { b[0] = 'X'; }), 205},
       // A version that the program does not read: only the magic and the
