@@ -103,6 +103,22 @@ std::vector<InspectedFile> InspectedFiles() {
       // Cut in the middle of POOL_SIZE: the byte that the file lacks reads
       // as zero, and every field after it is cut off.
       {"cut_in_pool_size", Made("dot9", false, [](std::string& b) { b.resize(11); }), 204},
+      // Cut right after BLOCK_COUNT and right after HEADER_SIZE, each of
+      // them wrong: still a finding that d reads past.
+      {"cut_after_block_count",
+       Made("dot9", false,
+            [](std::string& b) {
+              b[6] = 2;
+              b.resize(8);
+            }),
+       204},
+      {"cut_after_header_size",
+       Made("dot9", false,
+            [](std::string& b) {
+              b[8] = static_cast<char>(221);
+              b.resize(10);
+            }),
+       204},
       // The old layout cut in its code sequences.
       {"old_cut", Made("dot24", true, [](std::string& b) { b.resize(1000); }), 204},
       // LOG_NAME's entry runs past the end of the pool into bytes that
@@ -176,8 +192,12 @@ std::string HexBytes(const std::string& bytes, size_t offset, size_t count) {
   return text;
 }
 
+// The little-endian word at `at`, a byte that the file lacks read as zero.
 size_t WordAt(const std::string& bytes, size_t at) {
-  return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+  const auto byte = [&](size_t i) -> size_t {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+  };
+  return byte(at) | byte(at + 1) << 8;
 }
 
 // The line of `listing` that begins at `at` (just after a newline).

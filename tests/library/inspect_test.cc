@@ -137,6 +137,13 @@ TEST(InspectTest, FirstFindingNamesTheChangedByteAndDsCase) {
        },
        "Internal error 7", 254, "a position reference stands only",
        "no position reference in this field", "10"},
+      {"an old sequence that converts but does not print (case 3)", 1, "EXIT", false, 0,
+       [](std::string& b, size_t at) {
+         const char code[] = {0x40, 0x7F, 0x70, 0};  // BYTE of a parameter without a name
+         std::copy(code, code + 4, b.begin() + static_cast<long>(at));
+       },
+       "Invalid DOT file (case 3)", 205, "the converted code sequence prints",
+       "a sequence that command d can write", "one that it cannot"},
       {"an old sequence without its END (case 6)", 1, "GRAPH_END", false, 0,
        [](std::string& b, size_t at) {
          for (size_t i = 0; i < 128; i += 2) {
