@@ -1,7 +1,8 @@
-// The JSON document of pincomp --diff against golden copies: a value
-// changed (a code sequence longer than a line, compared and written whole)
-// and a file against its conversion into the old layout, both ways round;
-// the listing's first lines name the same files and versions.
+// The JSON document and the listing of pincomp --diff against golden
+// copies: values changed (a code sequence longer than a line, compared and
+// written whole, and a text that is not ASCII), and a file against its
+// conversion into the old layout, both ways round; the listing names the
+// same files and versions as the document.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -37,6 +38,11 @@ TEST(DiffJsonTest, DocumentsOfAChangedValueAndOfAnOldConversion) {
   const size_t at = text.find("\nINIT1=");
   ASSERT_NE(at, std::string::npos);
   text.replace(at + 1, text.find('\n', at + 1) - at - 1, init1);
+  // and a text that is not ASCII, which the document holds as it is
+  const size_t comment = text.find("\nCOMMENT=");
+  ASSERT_NE(comment, std::string::npos);
+  text.replace(comment + 1, text.find('\n', comment + 1) - comment - 1,
+               "COMMENT=Drucker f\xc3\xbcr 9 Nadeln");
   CompileText(dir, text, "long.dot", false);
   CompileText(dir, Example("dot24.txt"), "new.dot", false);
   CompileText(dir, Example("dot24.txt"), "old.dot", true);
@@ -46,14 +52,14 @@ TEST(DiffJsonTest, DocumentsOfAChangedValueAndOfAnOldConversion) {
     int status;
     const char* golden;
   };
-  for (const Pair& pair : {Pair{"dot9.dot", "long.dot", 1, "diff_long_init1.json"},
-                           Pair{"new.dot", "old.dot", 0, "diff_new_old.json"},
-                           Pair{"old.dot", "new.dot", 0, "diff_old_new.json"}}) {
+  for (const Pair& pair : {Pair{"dot9.dot", "long.dot", 1, "diff_long_init1"},
+                           Pair{"new.dot", "old.dot", 0, "diff_new_old"},
+                           Pair{"old.dot", "new.dot", 0, "diff_old_new"}}) {
     SCOPED_TRACE(pair.golden);
     const RunResult result = RunPincomp(dir, {"--diff", pair.a, pair.b, "--json"});
     EXPECT_EQ(result.status, pair.status);
     EXPECT_EQ(result.standardError, "");
-    ExpectGolden(pair.golden, result.standardOutput);
+    ExpectGolden(std::string(pair.golden) + ".json", result.standardOutput);
     // The listing names both files with their versions, as the document does.
     const nlohmann::json document = nlohmann::json::parse(result.standardOutput);
     const RunResult listing = RunPincomp(dir, {"--diff", pair.a, pair.b});
@@ -64,6 +70,7 @@ TEST(DiffJsonTest, DocumentsOfAChangedValueAndOfAnOldConversion) {
               std::to_string(document[side]["version"].get<int>()) + ")\n";
     }
     EXPECT_EQ(listing.standardOutput.substr(0, head.size()), head);
+    ExpectGolden(std::string(pair.golden) + ".txt", listing.standardOutput);
   }
 }
 

@@ -142,6 +142,9 @@ std::vector<InspectedFile> InspectedFiles() {
               b += "xy";
             }),
        0},
+      // A text that is not ASCII, and a byte that is no UTF-8: the document
+      // holds the one as it is and the other as U+FFFD, its bytes exactly.
+      {"comment_not_ascii", Dot9With("COMMENT", "Drucker f\xc3\xbcr 9 Nadeln \xff"), 0},
       // A code sequence longer than a line of d's text: its value is whole,
       // on one line.
       {"long_init1",
@@ -222,7 +225,12 @@ TEST(InspectTest, JsonHoldsWhatTheListingShows) {
     EXPECT_EQ(json.status, text.status);
     EXPECT_EQ(json.standardError, text.standardError);
     const nlohmann::json document = nlohmann::json::parse(json.standardOutput);
-    const std::string& listing = text.standardOutput;
+    // The listing holds a text's bytes as they are; the document holds a
+    // byte that is no UTF-8 as U+FFFD.
+    const std::string listing =
+        nlohmann::json::parse(nlohmann::json(text.standardOutput)
+                                  .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+            .get<std::string>();
     EXPECT_EQ(document["format"], "pincomp-inspect/1");
     EXPECT_EQ(document["file"], "in.dot");
     EXPECT_EQ(document["status"], text.status);
