@@ -69,8 +69,8 @@ struct InspectedFile {
 };
 
 std::vector<InspectedFile> InspectedFiles() {
-  // The word that refers a field to its pool entry: its length, then its
-  // offset in the pool, each a little-endian word.
+  // Sets the little-endian word at `at` (a field that refers to the pool
+  // holds two: its entry's length, then its offset in the pool).
   const auto setWord = [](std::string& bytes, size_t at, int value) {
     bytes[at] = static_cast<char>(value & 0xFF);
     bytes[at + 1] = static_cast<char>(value >> 8);
