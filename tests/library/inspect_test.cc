@@ -121,6 +121,9 @@ TEST(InspectTest, FirstFindingNamesTheChangedByteAndDsCase) {
       {"a byte after two items that begins none (case 1)", 3, "LINE_FEED", true, 4, set(0xEE),
        "Invalid DOT file (case 1)", 205, "each item of a code sequence", "an item's opcode, or END",
        "EE"},
+      {"a sequence cut before its END (case 1)", 3, "EXIT", false, 0, set(4),  // its length
+       "Invalid DOT file (case 1)", 205, "each item of a code sequence", "an item's opcode, or END",
+       "the end of the entry", 0x16D - 0x80},  // found at the end of its entry
       {"a parameter without a name (case 3)", 3, "INIT2", true, 5, set(0x7F),
        "Invalid DOT file (case 3)", 205, "a parameter operand names one of",
        "a parameter number that has a name", "7F"},
