@@ -49,6 +49,7 @@ TEST(OptionScannerTest, Scans) {
       {{"-c", "/tmp"}, "c|2"},
       {{"/c/d"}, "|1"},
       {{"//x"}, "|1"},
+      {{"/xc"}, "|1"},  // a path whose first letter alone is no option letter
       {{"/qT"}, "qT|2"},
       {{"-cz"}, "c?|2"},  // "-" elements are scanned as ever
   };
