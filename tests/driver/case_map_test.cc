@@ -40,8 +40,9 @@ TEST(NationalCaseMapTest, Utf8LocaleMapsWholeCharactersOfTheSameLength) {
       {"a\xff\xc3"
        "b",
        "A\xff\xc3"
-       "B"},             // ill-formed bytes stay
-      {"\xc3", "\xc3"},  // a character cut short stays
+       "B"},                             // ill-formed bytes stay
+      {"\xc3", "\xc3"},                  // a character cut short stays
+      {"\xc3\xa9\xc3", "\xc3\x89\xc3"},  // and after a whole one
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Mapped("C.UTF-8", c.text), c.expected) << c.text;

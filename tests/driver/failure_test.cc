@@ -51,6 +51,7 @@ TEST(DiagnosticsTest, AllocationHelpers) {
   EXPECT_STREQ(copy, "ESC");
   std::free(copy);
   std::free(XMalloc(0));
+  std::free(XRealloc(XMalloc(8), 0));  // a block of 0 bytes is a block
 }
 
 }  // namespace

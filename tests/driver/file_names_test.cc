@@ -60,6 +60,7 @@ TEST(FileNamesTest, Extensions) {
       {"dir.d/foo", "dir.d/foo.dot", "dir.d/foo"},
       {"dir\\foo", "dir\\foo.dot", "dir\\foo"},
       {"dir/.txt", "dir/.txt", "dir/"},
+      {".txt", ".txt", ""},
       {"dir/", "dir/", "dir/"},
       {"a:", "a:", "a:"},
       {"a:foo", "a:foo.dot", "a:foo"},

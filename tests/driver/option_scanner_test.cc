@@ -49,6 +49,7 @@ TEST(OptionScannerTest, Scans) {
       {{"-c", "/tmp"}, "c|2"},
       {{"/c/d"}, "|1"},
       {{"//x"}, "|1"},
+      {{"/xc"}, "|1"},  // a path whose first letter alone is no option letter
       {{"/qT"}, "qT|2"},
       {{"-cz"}, "c?|2"},  // "-" elements are scanned as ever
   };
@@ -74,6 +75,17 @@ TEST(OptionScannerTest, StaysAtTheEndAndANewScannerStartsAfresh) {
   EXPECT_EQ(first.Next(), OptionScanner::OPTIONS_END);
   EXPECT_EQ(second.Next(), OptionScanner::OPTIONS_END);
   EXPECT_EQ(second.Index(), 2);
+  // So it does after each way in which the options end.
+  for (const char* end : {"--", "x", "/tmp", "-"}) {
+    SCOPED_TRACE(end);
+    const char* ended[] = {"pincomp", "-c", end, "-q"};
+    OptionScanner scanner(4, ended, LETTERS);
+    EXPECT_EQ(scanner.Next(), 'c');
+    EXPECT_EQ(scanner.Next(), OptionScanner::OPTIONS_END);
+    const int index = scanner.Index();
+    EXPECT_EQ(scanner.Next(), OptionScanner::OPTIONS_END);
+    EXPECT_EQ(scanner.Index(), index);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // process of the program gives for the same input.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,12 +20,14 @@ using e2e::ReadFileBytes;
 using e2e::RunPincomp;
 using e2e::TempDir;
 
-// What one call gave: its status, its bytes or text, and the lines it
-// reports, as the program writes them to standard error.
+// What one call gave: its status, its bytes or text, the lines it
+// reports, as the program writes them to standard error, and the input line
+// that its message names (0 for none).
 struct Outcome {
   int status;
   std::string bytes;
   std::string messages;
+  long line;
   bool operator==(const Outcome&) const = default;
 };
 
@@ -36,8 +39,30 @@ std::string Messages(const Diagnostic& diagnostic) {
 }
 
 Outcome OutcomeOf(const Diagnostic& diagnostic, std::string bytes) {
-  return {diagnostic.status, std::move(bytes), Messages(diagnostic)};
+  return {diagnostic.status, std::move(bytes), Messages(diagnostic), diagnostic.line};
 }
+
+// The line that the last message of `messages` names ("... in line 12",
+// "... at end of line 12", "... (line 12)"); 0 when it names none.
+long LineOfMessage(const std::string& messages) {
+  const size_t last = messages.rfind("*** ");
+  if (last == std::string::npos) return 0;
+  long line = 0;
+  for (size_t at = messages.find("line ", last); at != std::string::npos;
+       at = messages.find("line ", at + 1)) {
+    const size_t digits = at + 5;
+    if (digits < messages.size() && std::isdigit(static_cast<unsigned char>(messages[digits]))) {
+      line = std::stol(messages.substr(digits));
+    }
+  }
+  return line;
+}
+
+// A writer whose every write fails, as on a full disk.
+class FailingWriter : public Writer {
+ public:
+  bool Write(const void*, size_t) override { return false; }
+};
 
 std::string Example(const std::string& name) {
   return ReadFileBytes(std::string(PINCOMP_EXAMPLES_DIR) + "/" + name);
@@ -52,7 +77,8 @@ struct Job {
   std::vector<std::string> args;
   std::string inputName;
   std::string input;
-  std::string output;  // empty: the result is standard output
+  std::string output;       // empty: the result is standard output
+  bool fullOutput = false;  // `output` is a link to the full device
 };
 
 Outcome Compiled(const std::string& text, int version) {
@@ -64,12 +90,12 @@ Outcome Compiled(const std::string& text, int version) {
   return OutcomeOf(result, bytes);
 }
 
-Outcome Decompiled(const std::string& bytes, int version) {
+Outcome Decompiled(const std::string& bytes, int version, const std::string& output = "out.txt") {
   ParamFile file;
-  Diagnostic result = ReadParamFile(bytes, file, {"in.dot", "out.txt"});
+  Diagnostic result = ReadParamFile(bytes, file, {"in.dot", output});
   if (result.ok()) result = Convert(file, version);
   std::string text;
-  if (result.ok()) result = Decompile(file, &text, {"in.dot", "out.txt"});
+  if (result.ok()) result = Decompile(file, &text, {"in.dot", output});
   return OutcomeOf(result, text);
 }
 
@@ -87,6 +113,25 @@ Outcome Dumped(const std::string& bytes) {
   StringWriter out;
   const Diagnostic result = Dump(in, out, {"in.dot", "out.txt"});
   return OutcomeOf(result, out.bytes);
+}
+
+// Command `command` (c, r, d or a) of `input` as a call whose writer fails
+// at once, as the full device does; its output named `output`.
+Outcome Failed(char command, const std::string& input, const std::string& output) {
+  const Names names{command == 'c' ? "in.txt" : "in.dot", output};
+  FailingWriter out;
+  ParamFile file;
+  Diagnostic result;
+  if (command == 'a') {
+    StringReader in(input);
+    result = Dump(in, out, names);
+  } else {
+    result = command == 'c' ? Compile(input, file, names) : ReadParamFile(input, file, names);
+    if (result.ok()) {
+      result = command == 'd' ? Decompile(file, out, names) : WriteParamFile(file, out, names);
+    }
+  }
+  return OutcomeOf(result, "");
 }
 
 Outcome Undumped(const std::string& text) {
@@ -181,6 +226,26 @@ std::vector<Job> Jobs() {
                     file,
                     "out.txt"});
   }
+  // To standard output, the text names its input.
+  jobs.push_back({"d to standard output",
+                  [current] { return Decompiled(current, 3, "-"); },
+                  {"-q", "-d", "in.dot", "-"},
+                  "in.dot",
+                  current,
+                  ""});
+  // Each command that writes a file, to the full device.
+  for (const char command : {'c', 'r', 'd', 'a'}) {
+    const bool text = command == 'c';
+    const std::string input = text ? dot24 : current;
+    const std::string output = command == 'c' || command == 'r' ? "full.dot" : "full.txt";
+    jobs.push_back({std::string(1, command) + " to a full device",
+                    [command, input, output] { return Failed(command, input, output); },
+                    {"-q", std::string("-") + command, text ? "in.txt" : "in.dot", output},
+                    text ? "in.txt" : "in.dot",
+                    input,
+                    output,
+                    true});
+  }
   const std::string list = Dumped(current).bytes + "\"text\" ESC 0x41 'x ^M\n";
   jobs.push_back({"b",
                   [list] { return Undumped(list); },
@@ -212,10 +277,11 @@ Outcome FreshProcess(const Job& job) {
   } else {
     dir.Write(job.inputName, job.input);
   }
+  if (job.fullOutput) dir.Link(job.output, "/dev/full");
   const e2e::RunResult run = RunPincomp(dir, job.args, input);
   std::string bytes = run.standardOutput;
-  if (!job.output.empty()) bytes = dir.Read(job.output).value_or("");
-  return {run.status, bytes, run.standardError};
+  if (!job.output.empty() && !job.fullOutput) bytes = dir.Read(job.output).value_or("");
+  return {run.status, bytes, run.standardError, LineOfMessage(run.standardError)};
 }
 
 TEST(LibraryTest, EveryCallGivesWhatAFreshProcessGives) {
@@ -266,6 +332,48 @@ TEST(LibraryTest, ARoundTripKeepsItsTableAcrossCallsAndNoOtherDoes) {
   EXPECT_EQ(second.Lines("FOO\n", &printed).message, "Unknown command (FOO) in line 1");
 }
 
+// A parameter file is a value: a copy or a moved file holds what the
+// original held, and a change of the one is none of the other.
+TEST(LibraryTest, AParamFileIsAValue) {
+  ParamFile original;
+  ASSERT_TRUE(Compile(Example("dot24.txt"), original).ok());
+  std::string current;
+  ASSERT_TRUE(WriteParamFile(original, &current).ok());
+  const auto bytesOf = [](const ParamFile& file) {
+    std::string bytes;
+    EXPECT_TRUE(WriteParamFile(file, &bytes).ok());
+    return bytes;
+  };
+  ParamFile copy(original);
+  ASSERT_TRUE(Convert(copy, 1).ok());
+  EXPECT_EQ(copy.Version(), 1);
+  EXPECT_EQ(original.Version(), 3);
+  EXPECT_EQ(bytesOf(original), current);
+  const std::string old = bytesOf(copy);
+  EXPECT_NE(old, current);
+  ParamFile assigned;
+  assigned = copy;
+  EXPECT_EQ(bytesOf(assigned), old);
+  const ParamFile& same = assigned;
+  assigned = same;
+  EXPECT_EQ(bytesOf(assigned), old);
+  ParamFile moved(std::move(assigned));
+  EXPECT_EQ(bytesOf(moved), old);
+  ParamFile movedInto;
+  movedInto = std::move(moved);
+  EXPECT_EQ(bytesOf(movedInto), old);
+  EXPECT_EQ(bytesOf(copy), old);
+  // A version that no layout has is refused, and the file stays.
+  const Diagnostic refused = Convert(movedInto, 2);
+  EXPECT_EQ(refused.status, 254);
+  EXPECT_EQ(refused.message, "Internal error (no version 2)");
+  EXPECT_EQ(bytesOf(movedInto), old);
+  EXPECT_TRUE(Convert(movedInto, 1).ok());  // already in that layout
+  EXPECT_EQ(bytesOf(movedInto), old);
+  ASSERT_TRUE(Convert(movedInto, 3).ok());
+  EXPECT_EQ(movedInto.Version(), 3);
+}
+
 // The declaration lines as the compiler splits them: comments and blank
 // lines hold none, a code sequence goes on after a lone backslash (and only
 // a code sequence), and the text is read as Compile reads it (CR LF as
@@ -280,6 +388,10 @@ TEST(LibraryTest, DeclarationSitesAreTheLinesTheCompilerReads) {
       "COMMENT=a \\\n"
       "PINS 0 7\n"
       "POS_X=ESC a\\\n"
+      "INIT2=ESC 1\n"  // one character after a blank: no backslash
+      "FORM_FEED=ESC 'A 'B 'C \\\n"
+      "'E \\\n"  // shorter than the first line up to its value
+      "'F\n"
       "EXIT=\\\n"
       "\x1a"
       "COLUMNS=80\n";
@@ -291,7 +403,7 @@ TEST(LibraryTest, DeclarationSitesAreTheLinesTheCompilerReads) {
   }
   EXPECT_EQ(sites,
             "TYPE @2:2-7,9..2 INIT1@3:0-5,6..5 COMMENT@6:0-7,8..6 @7:0-8,8..7 POS_X@8:0-5,6..8 "
-            "EXIT@9:0-4,5..9 ");
+            "INIT2@9:0-5,6..9 FORM_FEED@10:0-9,10..12 EXIT@13:0-4,5..13 ");
 }
 
 }  // namespace
