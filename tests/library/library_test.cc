@@ -365,8 +365,9 @@ TEST(LibraryTest, AParamFileIsAValue) {
   EXPECT_EQ(bytesOf(copy), old);
   // A version that no layout has is refused, and the file stays.
   const Diagnostic refused = Convert(movedInto, 2);
-  EXPECT_EQ(refused.status, 254);
-  EXPECT_EQ(refused.message, "Internal error (no version 2)");
+  EXPECT_EQ(refused.status, Status::USAGE);
+  EXPECT_EQ(refused.code, ErrorCode::UNKNOWN_VERSION);
+  EXPECT_EQ(refused.message, "Unknown DOT file version 2");
   EXPECT_EQ(bytesOf(movedInto), old);
   EXPECT_TRUE(Convert(movedInto, 1).ok());  // already in that layout
   EXPECT_EQ(bytesOf(movedInto), old);
