@@ -52,9 +52,10 @@ TEST(DiffJsonTest, DocumentsOfAChangedValueAndOfAnOldConversion) {
     int status;
     const char* golden;
   };
+  // A file and its old conversion differ: the old layout reads VMU as 0.
   for (const Pair& pair : {Pair{"dot9.dot", "long.dot", 1, "diff_long_init1"},
-                           Pair{"new.dot", "old.dot", 0, "diff_new_old"},
-                           Pair{"old.dot", "new.dot", 0, "diff_old_new"}}) {
+                           Pair{"new.dot", "old.dot", 1, "diff_new_old"},
+                           Pair{"old.dot", "new.dot", 1, "diff_old_new"}}) {
     SCOPED_TRACE(pair.golden);
     const RunResult result = RunPincomp(dir, {"--diff", pair.a, pair.b, "--json"});
     EXPECT_EQ(result.status, pair.status);
