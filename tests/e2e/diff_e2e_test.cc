@@ -11,27 +11,12 @@
 namespace pincomp::e2e {
 namespace {
 
-std::string Example(const std::string& name) {
-  return ReadFileBytes(std::string(PINCOMP_EXAMPLES_DIR) + "/" + name);
-}
-
 // `text` with the line that begins with `from` replaced by `to`.
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   text.replace(at, text.find('\n', at) - at, to);
   return text;
-}
-
-// Compiles the description `text` in `dir` into `file`, with -o for the
-// old layout.
-void CompileText(const TempDir& dir, const std::string& text, const std::string& file,
-                 bool old = false) {
-  dir.Write(file + ".txt", text);
-  std::vector<std::string> args = {"-q", "-c"};
-  if (old) args.push_back("-o");
-  args.insert(args.end(), {file + ".txt", file});
-  ASSERT_EQ(RunPincomp(dir, args).status, 0) << file;
 }
 
 struct Diffed {

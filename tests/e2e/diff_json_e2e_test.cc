@@ -15,20 +15,6 @@
 namespace pincomp::e2e {
 namespace {
 
-std::string Example(const std::string& name) {
-  return ReadFileBytes(std::string(PINCOMP_EXAMPLES_DIR) + "/" + name);
-}
-
-// Compiles the description `text` in `dir` into `file`, with -o for the
-// old layout.
-void CompileText(const TempDir& dir, const std::string& text, const std::string& file, bool old) {
-  dir.Write("source.txt", text);
-  std::vector<std::string> args = {"-q", "-c"};
-  if (old) args.push_back("-o");
-  args.insert(args.end(), {"source.txt", file});
-  ASSERT_EQ(RunPincomp(dir, args).status, 0) << file;
-}
-
 TEST(DiffJsonTest, DocumentsOfAChangedValueAndOfAnOldConversion) {
   TempDir dir;
   std::string text = Example("dot9.txt");

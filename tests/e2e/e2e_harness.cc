@@ -61,6 +61,18 @@ std::string ReadFileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string Example(const std::string& name) {
+  return ReadFileBytes(std::string(PINCOMP_EXAMPLES_DIR) + "/" + name);
+}
+
+void CompileText(const TempDir& dir, const std::string& text, const std::string& file, bool old) {
+  dir.Write(file + ".txt", text);
+  std::vector<std::string> args = {"-q", "-c"};
+  if (old) args.push_back("-o");
+  args.insert(args.end(), {file + ".txt", file});
+  ASSERT_EQ(RunPincomp(dir, args).status, 0) << file;
+}
+
 namespace {
 
 // The size of the reads of the program's input streams, which no other read

@@ -143,6 +143,15 @@ std::string WithDir(const TempDir& dir, std::string text);
 /// The bytes of `path`, which must exist.
 std::string ReadFileBytes(const std::string& path);
 
+/// The bytes of the shipped example `name` ("dot9.txt").
+std::string Example(const std::string& name);
+
+/// Compiles the description `text` in `dir` into `file`, with -o for the
+/// old layout; the description is kept beside it as FILE.txt. A compile
+/// that fails fails the test.
+void CompileText(const TempDir& dir, const std::string& text, const std::string& file,
+                 bool old = false);
+
 }  // namespace pincomp::e2e
 
 #endif  // PINCOMP_TESTS_E2E_E2E_HARNESS_H_

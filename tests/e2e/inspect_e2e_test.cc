@@ -17,20 +17,6 @@
 namespace pincomp::e2e {
 namespace {
 
-std::string Example(const std::string& name) {
-  return ReadFileBytes(std::string(PINCOMP_EXAMPLES_DIR) + "/" + name);
-}
-
-// The description `text` compiled in `dir` as `file`, with -o for the old
-// layout.
-void CompileText(const TempDir& dir, const std::string& text, const std::string& file, bool old) {
-  dir.Write("source.txt", text);
-  std::vector<std::string> args = {"-q", "-c"};
-  if (old) args.push_back("-o");
-  args.insert(args.end(), {"source.txt", file});
-  ASSERT_EQ(RunPincomp(dir, args).status, 0);
-}
-
 // The example `name`.txt compiled in `dir` as `file`.
 void CompileExample(const TempDir& dir, const std::string& name, const std::string& file,
                     bool old) {

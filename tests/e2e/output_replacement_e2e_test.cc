@@ -31,10 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Example(const std::string& name) {
-  return ReadFileBytes(PINCOMP_EXAMPLES_DIR "/" + name);
-}
-
 // The parameter file that `-c` makes of `description` (with `-o` when
 // `old`).
 std::string Compiled(const std::string& description, bool old = false) {
