@@ -367,10 +367,11 @@ int pincomp_file_incomplete(const pincomp_file* file) {
 }
 
 pincomp_result* pincomp_compile(const char* text, size_t size, const char* input,
-                                const char* output, int old_format) {
+                                const char* output, int old_format, const char* locale) {
   return Run([&] {
     pincomp::ParamFile file;
-    Diagnostic result = pincomp::Compile(View(text, size), file, {NameOr(input), NameOr(output)});
+    Diagnostic result = pincomp::Compile(View(text, size), file, {NameOr(input), NameOr(output)},
+                                         {NameOr(locale, "C")});
     if (result.ok() && old_format) result = pincomp::Convert(file, pincomp::OLD_DOT_VERSION);
     std::string bytes;
     if (result.ok()) result = pincomp::WriteParamFile(file, &bytes);

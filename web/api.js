@@ -176,10 +176,12 @@ function pincompApi(module) {
     convertedNameOf,
     version: () => module.UTF8ToString(module._pincomp_version()),
 
-    // Command c: a description's bytes compiled, in the old format with `old`.
-    compile: (text, names, old) =>
-      withMemory(text, [names.input, names.output], ([at, input, output]) =>
-        take(module._pincomp_compile(at, text.length, input, output, old ? 1 : 0))),
+    // Command c: a description's bytes compiled, in the old format with `old`,
+    // ENV_NAME upper-cased through the locale `locale` ("C": ASCII letters
+    // only, as by default; "C.UTF-8": the letters of UTF-8 too).
+    compile: (text, names, old, locale = "C") =>
+      withMemory(text, [names.input, names.output, locale], ([at, input, output, caseMap]) =>
+        take(module._pincomp_compile(at, text.length, input, output, old ? 1 : 0, caseMap))),
 
     // Command d (`decompile`) or r: a parameter file's description or bytes,
     // converted to the old layout with `old`, to the current one otherwise.

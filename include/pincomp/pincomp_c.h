@@ -290,9 +290,10 @@ int pincomp_file_incomplete(const pincomp_file* file);
 /* ---- Whole commands on bytes ---- */
 
 /* Command c: the description compiled (into the old format when
- * `old_format`), as the bytes of the parameter file. */
+ * `old_format`), ENV_NAME upper-cased through the locale `locale` as in
+ * pincomp_file_compile, as the bytes of the parameter file. */
 pincomp_result* pincomp_compile(const char* text, size_t size, const char* input,
-                                const char* output, int old_format);
+                                const char* output, int old_format, const char* locale);
 /* A parameter file read and converted into the layout that `old_format`
  * selects, then its description (command d, with `decompile`) or its bytes
  * (command r). */

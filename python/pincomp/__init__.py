@@ -108,7 +108,7 @@ _SIGNATURES = {
     "pincomp_file_set_field": (_P, [_P, _I, _C, _S]),
     "pincomp_file_make": (_P, [_P, _C]),
     "pincomp_file_incomplete": (_I, [_P]),
-    "pincomp_compile": (_P, [_C, _S, _C, _C, _I]),
+    "pincomp_compile": (_P, [_C, _S, _C, _C, _I, _C]),
     "pincomp_read": (_P, [_C, _S, _C, _C, _I, _I]),
     "pincomp_dump": (_P, [_C, _S, _C]),
     "pincomp_undump": (_P, [_C, _S, _C, _C]),

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   pincomp_file_free(file);
 
   static const char broken[] = "TYPE=DOT\nINIT1=ESC FOO\n";
-  result = pincomp_compile(broken, sizeof broken - 1, "broken.txt", "broken.dot", 0);
+  result = pincomp_compile(broken, sizeof broken - 1, "broken.txt", "broken.dot", 0, NULL);
   printf("%s %d line %ld: %s\n", pincomp_result_code_name(result), pincomp_result_status(result),
          pincomp_result_line(result), pincomp_result_message(result));
   pincomp_result_free(result);

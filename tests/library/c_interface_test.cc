@@ -165,7 +165,7 @@ TEST(CInterfaceTest, CompilesReadsAndWritesAsTheCppCallsDo) {
   std::string bytes;
   ASSERT_TRUE(WriteParamFile(file, &bytes).ok());
 
-  Result compiled(pincomp_compile(text.data(), text.size(), "dot24.txt", "dot24.dot", 0));
+  Result compiled(pincomp_compile(text.data(), text.size(), "dot24.txt", "dot24.dot", 0, nullptr));
   EXPECT_EQ(pincomp_result_status(compiled.get()), 0);
   EXPECT_STREQ(pincomp_result_code_name(compiled.get()), "NONE");
   EXPECT_EQ(BytesOf(compiled.get()), bytes);
@@ -185,9 +185,28 @@ TEST(CInterfaceTest, CompilesReadsAndWritesAsTheCppCallsDo) {
   EXPECT_EQ(BytesOf(decompiled.get()), description);
 }
 
+TEST(CInterfaceTest, CompileUpperCasesEnvNameThroughTheLocaleItIsGiven) {
+  std::string text = Example("dot24.txt");
+  const size_t at = text.find("\nENV_NAME=") + 10;
+  text.replace(at, text.find('\n', at) - at, "caf\xc3\xa9");
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    ParamFile file;
+    ASSERT_TRUE(Compile(text, file, {"dot24.txt", "dot24.dot"}, {locale}).ok());
+    std::string bytes;
+    ASSERT_TRUE(WriteParamFile(file, &bytes).ok());
+    Result compiled(pincomp_compile(text.data(), text.size(), "dot24.txt", "dot24.dot", 0, locale));
+    EXPECT_EQ(BytesOf(compiled.get()), bytes) << locale;
+    EXPECT_NE(bytes.find(std::string(locale) == "C" ? "CAF\xc3\xa9" : "CAF\xc3\x89"),
+              std::string::npos)
+        << locale;
+  }
+  Result unnamed(pincomp_compile(text.data(), text.size(), "dot24.txt", "dot24.dot", 0, nullptr));
+  EXPECT_NE(BytesOf(unnamed.get()).find("CAF\xc3\xa9"), std::string::npos);
+}
+
 TEST(CInterfaceTest, AnErrorIsDataWithItsCodeAndPlaces) {
   const std::string text = "TYPE=DOT\nINIT1=ESC FOO\n";
-  Result result(pincomp_compile(text.data(), text.size(), "p.txt", "p.dot", 0));
+  Result result(pincomp_compile(text.data(), text.size(), "p.txt", "p.dot", 0, nullptr));
   EXPECT_EQ(pincomp_result_status(result.get()), PINCOMP_STATUS_INPUT_ERROR);
   EXPECT_EQ(pincomp_result_code(result.get()), PINCOMP_ERROR_UNKNOWN_COMMAND);
   EXPECT_STREQ(pincomp_result_message(result.get()), "Unknown command (FOO) in line 2");
@@ -198,7 +217,7 @@ TEST(CInterfaceTest, AnErrorIsDataWithItsCodeAndPlaces) {
   EXPECT_EQ(pincomp_result_written(result.get()), 0);
 
   const std::string lacking = "TYPE=DOT\n";
-  Result missing(pincomp_compile(lacking.data(), lacking.size(), "p.txt", "p.dot", 0));
+  Result missing(pincomp_compile(lacking.data(), lacking.size(), "p.txt", "p.dot", 0, nullptr));
   ASSERT_GT(pincomp_result_note_count(missing.get()), 0u);
   EXPECT_EQ(pincomp_result_cause_count(missing.get()), pincomp_result_note_count(missing.get()));
   const pincomp_result* cause = pincomp_result_cause(missing.get(), 0);

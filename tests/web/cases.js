@@ -1,6 +1,8 @@
 // The table of cases on which the WebAssembly build must answer as the
 // native program does, each with the program's answer: every shipped
-// example and seed description compiled (c, c -o), every parameter file
+// example and seed description compiled (c, c -o), a description whose
+// ENV_NAME holds a letter beyond ASCII compiled in the C locale and in a
+// UTF-8 one (`caseMaps`, each with its `locale`), every parameter file
 // that gives decompiled (d, d -o) and converted (r -o, r), damaged files
 // among them, a few files dumped (a), byte lists read back (b), and single
 // code sequences (T, T -o). `names` are the names the page gives the input
@@ -49,8 +51,8 @@ function seeded(seed) {
 
 function buildCases(binary, root, scratch) {
   const native = new Native(binary, scratch);
-  const cases = {compile: [], read: [], dump: [], undump: [], roundTrip: [], inspect: [],
-                 diff: [], names: []};
+  const cases = {compile: [], caseMaps: [], read: [], dump: [], undump: [], roundTrip: [],
+                 inspect: [], diff: [], names: []};
 
   const descriptions = [
     ...filesIn(path.join(root, "examples")),
@@ -69,6 +71,19 @@ function buildCases(binary, root, scratch) {
       }
     }
   }
+  // ENV_NAME=café (in UTF-8): CAFé with ASCII letters only, CAFÉ in UTF-8.
+  const dot9Text = descriptions.find((file) => file.name === "dot9.txt").bytes;
+  const cafe = new Uint8Array(Buffer.from(Buffer.from(dot9Text).toString("latin1")
+                                          .replace(/^ENV_NAME=.*$/m, "ENV_NAME=caf\xc3\xa9"),
+                                          "latin1"));
+  for (const locale of ["C", "C.UTF-8"]) {
+    const name = "cafe.txt";
+    const output = dotNameOf(name);
+    cases.caseMaps.push({name, locale, bytes: cafe, names: {input: name, output},
+                         answer: native.run(["-c", name], {[name]: cafe}, output, undefined,
+                                            locale)});
+  }
+
   // Damage: a file cut short in its header and in its pool, a bad header.
   const dot9 = parameterFiles.find((file) => file.name === "dot9.dot").bytes;
   parameterFiles.push({name: "short-header.dot", bytes: dot9.slice(0, 20)});

@@ -78,6 +78,14 @@ async function main() {
     check(`c${c.old ? " -o" : ""} ${c.name}`, asAnswer(api.compile(c.bytes, c.names, c.old)),
           c.answer);
   }
+  // The case map of ENV_NAME: each choice as the program in its locale,
+  // and the two choices give two files.
+  for (const c of cases.caseMaps) {
+    check(`LC_ALL=${c.locale} c ${c.name}`, asAnswer(api.compile(c.bytes, c.names, false, c.locale)),
+          c.answer);
+  }
+  const [ascii, utf8] = cases.caseMaps.map((c) => Buffer.from(c.answer.bytes || []));
+  if (ascii.equals(utf8)) failures.push("ENV_NAME=café: the same file in C and in C.UTF-8");
   for (const c of cases.read) {
     check(`${c.decompile ? "d" : "r"}${c.old ? " -o" : ""} ${c.name}`,
           asAnswer(api.read(c.bytes, c.names, c.old, c.decompile)), c.answer);

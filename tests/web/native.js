@@ -18,9 +18,9 @@ class Native {
   }
 
   // Runs `args` in the scratch folder after writing `files` ({name: bytes})
-  // there; `output` names the file whose bytes the answer holds, and
-  // `stdin` is the standard input.
-  run(args, files, output, stdin) {
+  // there; `output` names the file whose bytes the answer holds, `stdin`
+  // is the standard input and `locale` the program's locale (LC_ALL).
+  run(args, files, output, stdin, locale = "C") {
     for (const entry of fs.readdirSync(this.scratch)) fs.rmSync(path.join(this.scratch, entry));
     for (const [name, bytes] of Object.entries(files)) {
       fs.writeFileSync(path.join(this.scratch, name), bytes);
@@ -30,7 +30,7 @@ class Native {
     const result = childProcess.spawnSync(this.binary, [...quiet, ...args], {
       cwd: this.scratch,
       input: stdin || Buffer.alloc(0),
-      env: {PATH: process.env.PATH, LC_ALL: "C"},
+      env: {PATH: process.env.PATH, LC_ALL: locale},
       timeout: 20000,
     });
     const messages = result.stderr.toString("latin1").split("\n")

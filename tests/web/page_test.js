@@ -198,6 +198,17 @@ async function main() {
       if (marked !== (line ? line[1] : "")) failures.push(`${label}: line ${marked} marked`);
     }
 
+    // The choice of ENV_NAME's case map changes the file offered, as the
+    // program's locale does; the choice is left at ASCII letters only.
+    const [ascii, utf8] = cases.caseMaps;
+    await openThrough("open-file", ascii.name, ascii.bytes, "editor-report");
+    for (const c of [utf8, ascii]) {
+      await evaluate(`${element("case-map")}.value = ${JSON.stringify(c.locale)}`);
+      await click("compile");
+      await check(`ENV_NAME upper-cased as LC_ALL=${c.locale} ${c.name}`, "compile-report",
+                  c.answer, c.names.output, undefined, await shownIn());
+    }
+
     // Commands d, r, d -o and r -o on every parameter file, opened through
     // the file field (which decompiles it); the description is saved to
     // compare it.
