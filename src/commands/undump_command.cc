@@ -1,8 +1,6 @@
 #include "commands/undump_command.h"
 
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -18,45 +16,6 @@ namespace {
 
 // Bytes gathered before they are handed to the output.
 constexpr size_t UNDUMP_BLOCK = 65536;
-
-// The control-character names by their letters, for the lines that command a
-// writes: a name of two or three characters packed into one number, found
-// by hashing into a table that is at least four times larger than the
-// names, so that probes stay short.
-constexpr size_t NAME_SLOTS = 256;
-
-struct NameSlot {
-  uint32_t key;  // 0 for an empty slot
-  uint8_t value;
-};
-
-constexpr uint32_t NameKey(const char* name, size_t length) {
-  uint32_t key = 0;
-  for (size_t i = 0; i < length; ++i)
-    key |= uint32_t{static_cast<unsigned char>(name[i])} << (8 * i);
-  return key;
-}
-
-constexpr size_t SlotOf(uint32_t key) {
-  return (key * 2654435761u) >> 24;
-}
-
-// Made from the control-character names when the program is built.
-constexpr std::array<NameSlot, NAME_SLOTS> NAME_SLOTS_OF_KEYS = [] {
-  std::array<NameSlot, NAME_SLOTS> made{};
-  for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
-    // The scan takes words of two or three characters; a name of another
-    // length is left to the compiler.
-    const size_t length = std::char_traits<char>::length(row->name);
-    if (length < 2 || length > 3) continue;
-    uint32_t key = NameKey(row->name, length);
-    size_t slot = SlotOf(key);
-    while (made[slot].key != 0 && made[slot].key != key) slot = (slot + 1) % NAME_SLOTS;
-    // The first row of a name wins, as in every lookup.
-    if (made[slot].key == 0) made[slot] = {key, static_cast<uint8_t>(row->value)};
-  }
-  return made;
-}();
 
 // Byte classes of the scan, as tables, since the bytes of a dump are random
 // and branches on them would mostly guess wrong.
@@ -101,13 +60,9 @@ bool ScanItem(const unsigned char*& p, const unsigned char* end, uint8_t* byte) 
   size_t length = 0;
   while (length < 4 && p + length < end && SCAN.name[p[length]]) ++length;
   if (length < 2 || length > 3 || (p + length < end && !SCAN.blank[p[length]])) return false;
-  const uint32_t key = NameKey(reinterpret_cast<const char*>(p), length);
-  size_t slot = SlotOf(key);
-  while (NAME_SLOTS_OF_KEYS[slot].key != 0 && NAME_SLOTS_OF_KEYS[slot].key != key) {
-    slot = (slot + 1) % NAME_SLOTS;
-  }
-  if (NAME_SLOTS_OF_KEYS[slot].key == 0) return false;
-  *byte = NAME_SLOTS_OF_KEYS[slot].value;
+  WordKey key;
+  for (size_t i = 0; i < length; ++i) key.AddAscii(static_cast<char>(p[i]));
+  if (!FindControlName(key, byte)) return false;
   p += length;
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -10,6 +11,7 @@
 
 #include "code/code_compiler.h"
 #include "code/code_emitter.h"
+#include "code/vocabulary.h"
 #include "command_test_support.h"
 #include "commands/dump_command.h"
 #include "driver/in_stream.h"
@@ -98,6 +100,34 @@ TEST(UndumpCommandTest, LeavesEveryOtherLineToTheCompiler) {
     bool plain = std::string(line) == "HT";
     EXPECT_EQ(ScanPlainItems(line, out, &count), plain);
     EXPECT_EQ(count, plain ? 1u : 99u);
+  }
+}
+
+// Every control-character name, in upper, lower and mixed case, as an item
+// alone: the scan takes the upper-case name to the byte of its row, or
+// leaves the word to the compiler, and the command writes what the compiler
+// writes for it either way.
+TEST(UndumpCommandTest, FindsEveryControlNameAsTheNameTableHasIt) {
+  for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
+    const std::string upper = row->name;
+    std::string lower = upper;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string mixed = upper;
+    mixed[1] = lower[1];
+    for (const std::string& word : {upper, lower, mixed, upper + "X", upper.substr(0, 1)}) {
+      SCOPED_TRACE(word);
+      uint8_t out[8];
+      size_t count = 0;
+      const bool plain = ScanPlainItems(word, out, &count);
+      EXPECT_EQ(plain, word == upper);
+      if (plain) {
+        ASSERT_EQ(count, 1u);
+        EXPECT_EQ(out[0], row->value);
+      }
+      EXPECT_EQ(Undump(word), Compiled(word));
+    }
+    // The compiler reads the name in any case as the byte of its row.
+    EXPECT_EQ(Compiled(lower).bytes, std::string(1, static_cast<char>(row->value)));
   }
 }
 
