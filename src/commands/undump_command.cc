@@ -9,6 +9,7 @@
 #include "code/vocabulary.h"
 #include "driver/line_reader.h"
 #include "driver/memory.h"
+#include "driver/number_scanner.h"
 #include "driver/out_stream.h"
 
 namespace pincomp {
@@ -18,21 +19,24 @@ namespace {
 constexpr size_t UNDUMP_BLOCK = 65536;
 
 // Byte classes of the scan, as tables, since the bytes of a dump are random
-// and branches on them would mostly guess wrong.
+// and branches on them would mostly guess wrong. They are made from the
+// compiler's own rules of items (its digits, its blanks), so that a line the
+// scan takes means what it means to the compiler; the scan only takes fewer
+// forms of item, and leaves every other line to the compiler.
 struct ScanClasses {
   int8_t hex[256];  // the value of a hexadecimal digit, -1 for any other byte
-  bool blank[256];  // a blank or a tab: what separates items
-  bool name[256];   // a character of a control-character name
+  bool blank[256];  // what separates items
+  bool name[256];   // a character of a control-character name as a dump writes it
 };
 
 constexpr ScanClasses MakeScanClasses() {
   ScanClasses classes{};
   for (int c = 0; c < 256; ++c) {
-    classes.hex[c] = -1;
-    if (c >= '0' && c <= '9') classes.hex[c] = static_cast<int8_t>(c - '0');
-    if (c >= 'A' && c <= 'F') classes.hex[c] = static_cast<int8_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') classes.hex[c] = static_cast<int8_t>(c - 'a' + 10);
-    classes.blank[c] = c == ' ' || c == '\t';
+    const char byte = static_cast<char>(c);
+    classes.hex[c] = static_cast<int8_t>(DigitValue(byte, 16));
+    classes.blank[c] = IsBlank(byte);
+    // Upper-case letters and digits only: the word's key is then its text,
+    // as the compiler makes it after upper-casing the word.
     classes.name[c] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
   }
   return classes;
@@ -49,7 +53,7 @@ namespace {
 // a blank, a tab or the end; false when it is none of them. Moves `p` past
 // it.
 bool ScanItem(const unsigned char*& p, const unsigned char* end, uint8_t* byte) {
-  if (end - p >= 4 && p[0] == '0' && p[1] == 'x') {
+  if (end - p >= 4 && IsHexPrefix(static_cast<char>(p[0]), static_cast<char>(p[1]))) {
     const int high = SCAN.hex[p[2]];
     const int low = SCAN.hex[p[3]];
     if ((high | low) < 0 || (end - p > 4 && !SCAN.blank[p[4]])) return false;
@@ -79,7 +83,8 @@ bool ScanPlainItems(std::string_view line, std::span<uint8_t> room, size_t* coun
   for (;;) {
     // The run that fills a dump's lines: "0x" items after single blanks,
     // each followed by the next blank.
-    while (end - p >= 6 && p[0] == ' ' && p[1] == '0' && p[2] == 'x' && SCAN.blank[p[5]]) {
+    while (end - p >= 6 && p[0] == ' ' &&
+           IsHexPrefix(static_cast<char>(p[1]), static_cast<char>(p[2])) && SCAN.blank[p[5]]) {
       const int high = SCAN.hex[p[3]];
       const int low = SCAN.hex[p[4]];
       if ((high | low) < 0) return false;

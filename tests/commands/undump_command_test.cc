@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +83,65 @@ TEST(UndumpCommandTest, ScansEveryItemThatADumpHolds) {
       std::vector<uint8_t> small(line.size() / 2, 0xEE);
       EXPECT_FALSE(ScanPlainItems(line, small, &count));
       EXPECT_EQ(small, std::vector<uint8_t>(line.size() / 2, 0xEE));
+    }
+  }
+}
+
+// The items of every form that a byte list has, for the byte `byte`, and
+// items that are malformed in each form: the numbers in each base, a
+// quoted character, a string, a control character after a caret, a control
+// name in upper and lower case.
+std::vector<std::string> ItemsOfEveryForm(int byte) {
+  char buffer[16];
+  std::vector<std::string> items;
+  const auto add = [&](const char* format, int value) {
+    std::snprintf(buffer, sizeof buffer, format, value);
+    items.push_back(buffer);
+  };
+  add("%d", byte);
+  add("%d", byte + 256);  // too large
+  add("0%o", byte);
+  add("0%o8", byte);  // no octal digit
+  add("0x%02x", byte);
+  add("0x%02X", byte);
+  add("0x%x", byte);
+  add("0x%03x", byte);
+  add("0x%03x", byte + 256);  // too large
+  add("0X%02x", byte);        // no prefix of any base
+  add("0x%02xg", byte);       // no hexadecimal digit
+  add("0x%02x,0x41", byte);   // no blank between items
+  items.push_back("0x");
+  // A character of a line: not the line's end, nor Ctrl-Z, which ends the
+  // text.
+  if (byte != '\n' && byte != '\r' && byte != 0x1a && byte != 0) {
+    const char c = static_cast<char>(byte);
+    items.push_back(std::string("'") + c);
+    items.push_back(std::string("\"") + c + "\"");
+    items.push_back(std::string("\"") + c);  // no closing quote
+    items.push_back(std::string("^") + c);
+  }
+  if (const char* name = ControlNameOfByte[byte]) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& word : {std::string(name), lower, std::string(name) + "1"}) {
+      items.push_back(word);
+    }
+  }
+  return items;
+}
+
+// The scan is a fast path of the compiler: for every item of every form, in
+// every place of a line and of the text, the command writes the compiler's
+// bytes, and stops with the compiler's message and line.
+TEST(UndumpCommandTest, ScanAgreesWithTheCompilerOnEveryItemForm) {
+  for (int byte = 0; byte < 256; ++byte) {
+    for (const std::string& item : ItemsOfEveryForm(byte)) {
+      for (const std::string& text :
+           {item, " 0x41 " + item + " 0x42", "LF\t" + item + "\tESC\n0x43",
+            "0x41\n\n" + item + "\n0x42", "0x41 \\\n" + item}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Undump(text), Compiled(text));
+      }
     }
   }
 }
