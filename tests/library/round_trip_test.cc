@@ -9,7 +9,7 @@
 namespace pincomp {
 namespace {
 
-TEST(RoundTripTest, LinesAreNumberedOnAfterAnError) {
+TEST(RoundTripCallTest, LinesAreNumberedOnAfterAnError) {
   RoundTrip test;
   std::string printed;
   const Diagnostic first = test.Lines("ESC\nFOO\n", &printed);
