@@ -87,7 +87,7 @@ const char* CompileNumber(const CodeContext& code, const char* text) {
   const char* const item = text;
   Opcode opcode = LIT_DEC;
   uint64_t value;
-  if (text[0] == '0' && text[1] == 'x') {
+  if (IsHexPrefix(text[0], text[1])) {
     opcode = LIT_HEX;
     text += 2;
     value = ScanDigits(text, 16, LARGEST_LITERAL);

@@ -28,6 +28,13 @@ struct CodeContext {
 /// of the last line.
 void CompileCodeSequence(const CodeContext& code, PoolRef* ref);
 
+/// True when a number item begins with `first` and `second` written in
+/// hexadecimal: "0x" before its digits (a lower-case x only; "0X" is no
+/// number). Any other number of digits is decimal, or octal after a 0.
+constexpr bool IsHexPrefix(char first, char second) {
+  return first == '0' && second == 'x';
+}
+
 /// True when `text`, where an item of a code sequence begins, is a lone
 /// backslash at the end of its line: the items go on in the next line.
 inline bool IsContinuation(const char* text) {

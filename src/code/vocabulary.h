@@ -119,6 +119,17 @@ extern const NameHash<std::size(ControlCharNames) + std::size(OutputKeywords) - 
 
 extern const NameHash<std::size(OperandNames)> OperandNameHash;
 
+/// The byte of the control-character name whose key is `key`, found in
+/// `CodeWordHash` as the code-sequence compiler finds every word: the one
+/// lookup from a name to its byte. False for a word that is no
+/// control-character name.
+inline bool FindControlName(const WordKey& key, uint8_t* byte) {
+  int16_t value;
+  if (!CodeWordHash.Find(key, &value) || value >= KEYWORD_VALUE_OFFSET) return false;
+  *byte = static_cast<uint8_t>(value);
+  return true;
+}
+
 /// Where an operator of an expression stands.
 enum class OperatorUse : uint8_t {
   PREFIX,  // before one operand

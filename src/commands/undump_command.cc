@@ -1,8 +1,6 @@
 #include "commands/undump_command.h"
 
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -11,6 +9,7 @@
 #include "code/vocabulary.h"
 #include "driver/line_reader.h"
 #include "driver/memory.h"
+#include "driver/number_scanner.h"
 #include "driver/out_stream.h"
 
 namespace pincomp {
@@ -19,61 +18,25 @@ namespace {
 // Bytes gathered before they are handed to the output.
 constexpr size_t UNDUMP_BLOCK = 65536;
 
-// The control-character names by their letters, for the lines that command a
-// writes: a name of two or three characters packed into one number, found
-// by hashing into a table that is at least four times larger than the
-// names, so that probes stay short.
-constexpr size_t NAME_SLOTS = 256;
-
-struct NameSlot {
-  uint32_t key;  // 0 for an empty slot
-  uint8_t value;
-};
-
-constexpr uint32_t NameKey(const char* name, size_t length) {
-  uint32_t key = 0;
-  for (size_t i = 0; i < length; ++i)
-    key |= uint32_t{static_cast<unsigned char>(name[i])} << (8 * i);
-  return key;
-}
-
-constexpr size_t SlotOf(uint32_t key) {
-  return (key * 2654435761u) >> 24;
-}
-
-// Made from the control-character names when the program is built.
-constexpr std::array<NameSlot, NAME_SLOTS> NAME_SLOTS_OF_KEYS = [] {
-  std::array<NameSlot, NAME_SLOTS> made{};
-  for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
-    // The scan takes words of two or three characters; a name of another
-    // length is left to the compiler.
-    const size_t length = std::char_traits<char>::length(row->name);
-    if (length < 2 || length > 3) continue;
-    uint32_t key = NameKey(row->name, length);
-    size_t slot = SlotOf(key);
-    while (made[slot].key != 0 && made[slot].key != key) slot = (slot + 1) % NAME_SLOTS;
-    // The first row of a name wins, as in every lookup.
-    if (made[slot].key == 0) made[slot] = {key, static_cast<uint8_t>(row->value)};
-  }
-  return made;
-}();
-
 // Byte classes of the scan, as tables, since the bytes of a dump are random
-// and branches on them would mostly guess wrong.
+// and branches on them would mostly guess wrong. They are made from the
+// compiler's own rules of items (its digits, its blanks), so that a line the
+// scan takes means what it means to the compiler; the scan only takes fewer
+// forms of item, and leaves every other line to the compiler.
 struct ScanClasses {
   int8_t hex[256];  // the value of a hexadecimal digit, -1 for any other byte
-  bool blank[256];  // a blank or a tab: what separates items
-  bool name[256];   // a character of a control-character name
+  bool blank[256];  // what separates items
+  bool name[256];   // a character of a control-character name as a dump writes it
 };
 
 constexpr ScanClasses MakeScanClasses() {
   ScanClasses classes{};
   for (int c = 0; c < 256; ++c) {
-    classes.hex[c] = -1;
-    if (c >= '0' && c <= '9') classes.hex[c] = static_cast<int8_t>(c - '0');
-    if (c >= 'A' && c <= 'F') classes.hex[c] = static_cast<int8_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') classes.hex[c] = static_cast<int8_t>(c - 'a' + 10);
-    classes.blank[c] = c == ' ' || c == '\t';
+    const char byte = static_cast<char>(c);
+    classes.hex[c] = static_cast<int8_t>(DigitValue(byte, 16));
+    classes.blank[c] = IsBlank(byte);
+    // Upper-case letters and digits only: the word's key is then its text,
+    // as the compiler makes it after upper-casing the word.
     classes.name[c] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
   }
   return classes;
@@ -90,7 +53,7 @@ namespace {
 // a blank, a tab or the end; false when it is none of them. Moves `p` past
 // it.
 bool ScanItem(const unsigned char*& p, const unsigned char* end, uint8_t* byte) {
-  if (end - p >= 4 && p[0] == '0' && p[1] == 'x') {
+  if (end - p >= 4 && IsHexPrefix(static_cast<char>(p[0]), static_cast<char>(p[1]))) {
     const int high = SCAN.hex[p[2]];
     const int low = SCAN.hex[p[3]];
     if ((high | low) < 0 || (end - p > 4 && !SCAN.blank[p[4]])) return false;
@@ -101,13 +64,9 @@ bool ScanItem(const unsigned char*& p, const unsigned char* end, uint8_t* byte) 
   size_t length = 0;
   while (length < 4 && p + length < end && SCAN.name[p[length]]) ++length;
   if (length < 2 || length > 3 || (p + length < end && !SCAN.blank[p[length]])) return false;
-  const uint32_t key = NameKey(reinterpret_cast<const char*>(p), length);
-  size_t slot = SlotOf(key);
-  while (NAME_SLOTS_OF_KEYS[slot].key != 0 && NAME_SLOTS_OF_KEYS[slot].key != key) {
-    slot = (slot + 1) % NAME_SLOTS;
-  }
-  if (NAME_SLOTS_OF_KEYS[slot].key == 0) return false;
-  *byte = NAME_SLOTS_OF_KEYS[slot].value;
+  WordKey key;
+  for (size_t i = 0; i < length; ++i) key.AddAscii(static_cast<char>(p[i]));
+  if (!FindControlName(key, byte)) return false;
   p += length;
   return true;
 }
@@ -124,7 +83,8 @@ bool ScanPlainItems(std::string_view line, std::span<uint8_t> room, size_t* coun
   for (;;) {
     // The run that fills a dump's lines: "0x" items after single blanks,
     // each followed by the next blank.
-    while (end - p >= 6 && p[0] == ' ' && p[1] == '0' && p[2] == 'x' && SCAN.blank[p[5]]) {
+    while (end - p >= 6 && p[0] == ' ' &&
+           IsHexPrefix(static_cast<char>(p[1]), static_cast<char>(p[2])) && SCAN.blank[p[5]]) {
       const int high = SCAN.hex[p[3]];
       const int low = SCAN.hex[p[4]];
       if ((high | low) < 0) return false;

@@ -29,7 +29,7 @@ inline constexpr std::array<uint8_t, 256> DIGIT_VALUES = [] {
 
 /// The value of `c` as a digit of `base` (letters a to f in either case), or
 /// -1 when it is none.
-inline int DigitValue(char c, int base) {
+constexpr int DigitValue(char c, int base) {
   const int value = number_scanner_detail::DIGIT_VALUES[static_cast<unsigned char>(c)];
   return value < base ? value : -1;
 }

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "code/code_compiler.h"
 #include "code/code_emitter.h"
+#include "code/vocabulary.h"
 #include "command_test_support.h"
 #include "commands/dump_command.h"
 #include "driver/in_stream.h"
@@ -84,6 +87,65 @@ TEST(UndumpCommandTest, ScansEveryItemThatADumpHolds) {
   }
 }
 
+// The items of every form that a byte list has, for the byte `byte`, and
+// items that are malformed in each form: the numbers in each base, a
+// quoted character, a string, a control character after a caret, a control
+// name in upper and lower case.
+std::vector<std::string> ItemsOfEveryForm(int byte) {
+  char buffer[16];
+  std::vector<std::string> items;
+  const auto add = [&](const char* format, int value) {
+    std::snprintf(buffer, sizeof buffer, format, value);
+    items.push_back(buffer);
+  };
+  add("%d", byte);
+  add("%d", byte + 256);  // too large
+  add("0%o", byte);
+  add("0%o8", byte);  // no octal digit
+  add("0x%02x", byte);
+  add("0x%02X", byte);
+  add("0x%x", byte);
+  add("0x%03x", byte);
+  add("0x%03x", byte + 256);  // too large
+  add("0X%02x", byte);        // no prefix of any base
+  add("0x%02xg", byte);       // no hexadecimal digit
+  add("0x%02x,0x41", byte);   // no blank between items
+  items.push_back("0x");
+  // A character of a line: not the line's end, nor Ctrl-Z, which ends the
+  // text.
+  if (byte != '\n' && byte != '\r' && byte != 0x1a && byte != 0) {
+    const char c = static_cast<char>(byte);
+    items.push_back(std::string("'") + c);
+    items.push_back(std::string("\"") + c + "\"");
+    items.push_back(std::string("\"") + c);  // no closing quote
+    items.push_back(std::string("^") + c);
+  }
+  if (const char* name = ControlNameOfByte[byte]) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& word : {std::string(name), lower, std::string(name) + "1"}) {
+      items.push_back(word);
+    }
+  }
+  return items;
+}
+
+// The scan is a fast path of the compiler: for every item of every form, in
+// every place of a line and of the text, the command writes the compiler's
+// bytes, and stops with the compiler's message and line.
+TEST(UndumpCommandTest, ScanAgreesWithTheCompilerOnEveryItemForm) {
+  for (int byte = 0; byte < 256; ++byte) {
+    for (const std::string& item : ItemsOfEveryForm(byte)) {
+      for (const std::string& text :
+           {item, " 0x41 " + item + " 0x42", "LF\t" + item + "\tESC\n0x43",
+            "0x41\n\n" + item + "\n0x42", "0x41 \\\n" + item}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Undump(text), Compiled(text));
+      }
+    }
+  }
+}
+
 TEST(UndumpCommandTest, LeavesEveryOtherLineToTheCompiler) {
   const char* lines[] = {
       "esc",  "Esc",      "0x4", "0x123", "0X41", "0x41,0x42", "65",      "0101",
@@ -98,6 +160,34 @@ TEST(UndumpCommandTest, LeavesEveryOtherLineToTheCompiler) {
     bool plain = std::string(line) == "HT";
     EXPECT_EQ(ScanPlainItems(line, out, &count), plain);
     EXPECT_EQ(count, plain ? 1u : 99u);
+  }
+}
+
+// Every control-character name, in upper, lower and mixed case, as an item
+// alone: the scan takes the upper-case name to the byte of its row, or
+// leaves the word to the compiler, and the command writes what the compiler
+// writes for it either way.
+TEST(UndumpCommandTest, FindsEveryControlNameAsTheNameTableHasIt) {
+  for (const NameTableRow* row = ControlCharNames; row->name != nullptr; ++row) {
+    const std::string upper = row->name;
+    std::string lower = upper;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string mixed = upper;
+    mixed[1] = lower[1];
+    for (const std::string& word : {upper, lower, mixed, upper + "X", upper.substr(0, 1)}) {
+      SCOPED_TRACE(word);
+      uint8_t out[8];
+      size_t count = 0;
+      const bool plain = ScanPlainItems(word, out, &count);
+      EXPECT_EQ(plain, word == upper);
+      if (plain) {
+        ASSERT_EQ(count, 1u);
+        EXPECT_EQ(out[0], row->value);
+      }
+      EXPECT_EQ(Undump(word), Compiled(word));
+    }
+    // The compiler reads the name in any case as the byte of its row.
+    EXPECT_EQ(Compiled(lower).bytes, std::string(1, static_cast<char>(row->value)));
   }
 }
 
