@@ -1,7 +1,9 @@
 #include "library/param_fields.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <new>
 #include <string>
@@ -28,6 +30,67 @@
 
 namespace pincomp {
 namespace {
+
+// The public constants name the same offsets as the header's own fields,
+// one a value of a declaration: a constant that drifts from its field
+// fails the build.
+constexpr std::pair<Field, DotField> SAME_OFFSETS[] = {
+    {Field::TYPE, DotField::TYPE},
+    {Field::RESOLUTION_1, DotField::RESOLUTION_1},
+    {Field::RESOLUTION_2, DotField::RESOLUTION_2},
+    {Field::COLUMNS, DotField::COLUMNS},
+    {Field::ONE_LINE_FEED, DotField::ONE_LINE_FEED},
+    {Field::BLANK_WIDTH, DotField::BLANK_WIDTH},
+    {Field::METHOD_1, DotField::METHOD_1},
+    {Field::METHOD_2, DotField::METHOD_2},
+    {Field::MAX_WIDTH_1, DotField::MAX_WIDTH_1},
+    {Field::MAX_WIDTH_2, DotField::MAX_WIDTH_2},
+    {Field::PINS_1, DotField::PINS_1},
+    {Field::PINS_2, DotField::PINS_2},
+    {Field::MAX_LF, DotField::MAX_LF},
+    {Field::FF_METHOD, DotField::FF_METHOD},
+    {Field::S_OPTION, DotField::S_OPTION},
+    {Field::COMPRESS, DotField::COMPRESS},
+    {Field::BITS_1, DotField::BITS_1},
+    {Field::BITS_2, DotField::BITS_2},
+    {Field::FIRST_BYTE_1, DotField::FIRST_BYTE_1},
+    {Field::FIRST_BYTE_2, DotField::FIRST_BYTE_2},
+    {Field::CHECKSUM_1, DotField::CHECKSUM_1},
+    {Field::CHECKSUM_2, DotField::CHECKSUM_2},
+    {Field::CHECKSUM_3, DotField::CHECKSUM_3},
+    {Field::ALIGN_WIDTH, DotField::ALIGN_WIDTH},
+    {Field::VMU, DotField::VMU},
+    {Field::CHECKSUM_4, DotField::CHECKSUM_4},
+    {Field::COMMENT, DotField::COMMENT},
+    {Field::ENV_NAME, DotField::ENV_NAME},
+    {Field::LOG_NAME, DotField::LOG_NAME},
+    {Field::FONT_PATH, DotField::FONT_PATH},
+    {Field::PAGE_WIDTH, DotField::PAGE_WIDTH},
+    {Field::PAGE_HEIGHT, DotField::PAGE_HEIGHT},
+    {Field::FORM_LENGTH, DotField::FORM_LENGTH},
+    {Field::INIT1, DotField::INIT1},
+    {Field::INIT2, DotField::INIT2},
+    {Field::EXIT, DotField::EXIT},
+    {Field::GRAPH_MODE, DotField::GRAPH_MODE},
+    {Field::GRAPH_END, DotField::GRAPH_END},
+    {Field::LINE_FEED, DotField::LINE_FEED},
+    {Field::POS_X, DotField::POS_X},
+    {Field::FORM_FEED, DotField::FORM_FEED},
+    {Field::VF_PATH, DotField::VF_PATH},
+    {Field::CHECKSUM_5, DotField::CHECKSUM_5},
+    {Field::EXTENSION, DotField::EXTENSION},
+    {Field::HEADER, DotField::HEADER},
+    {Field::TRAILER, DotField::TRAILER},
+    {Field::ROW_BEGIN, DotField::ROW_BEGIN},
+    {Field::ROW_END, DotField::ROW_END},
+    {Field::DOUBLE_SIDED_LONG, DotField::DOUBLE_SIDED_LONG},
+    {Field::DOUBLE_SIDED_SHORT, DotField::DOUBLE_SIDED_SHORT},
+    {Field::POS_Y, DotField::POS_Y},
+};
+static_assert(std::all_of(std::begin(SAME_OFFSETS), std::end(SAME_OFFSETS), [](const auto& pair) {
+  return static_cast<uint16_t>(pair.first) == static_cast<uint16_t>(pair.second);
+}));
+static_assert(std::size(SAME_OFFSETS) == DECL_TABLE_ROWS);
 
 bool IsContinuation(const DeclEntry& row) {
   return row.name[0] == '\0';
