@@ -363,6 +363,18 @@ bool ForbidsOne(const Diagnostic& diagnostic) {
   return false;
 }
 
+// The line of `target` with `value` (LineWith) in `*line`, checked as
+// command c checks that line alone.
+Diagnostic CheckedLine(const ParamImage& image, const Target& target, std::string_view value,
+                       std::string* line) {
+  Diagnostic result = Guarded([&] { *line = LineWith(image, target, value); });
+  if (!result.ok()) return result;
+  result = CheckOneLine(*line, *target.row);
+  if (!result.ok()) return result;
+  ParamImage checked;
+  return CompileLine(*line, &checked);
+}
+
 Diagnostic SetBuilt(ParamFile::Image& file, const Target& target, std::string_view value) {
   const DeclEntry& head = HeadOf(*target.row);
   std::vector<std::string> lines = file.lines;
@@ -375,12 +387,7 @@ Diagnostic SetBuilt(ParamFile::Image& file, const Target& target, std::string_vi
   Diagnostic result = CompileLine(old != nullptr ? *old : lines.front(), &current);
   if (!result.ok()) return result;
   std::string line;
-  result = Guarded([&] { line = LineWith(current, target, value); });
-  if (!result.ok()) return result;
-  result = CheckOneLine(line, *target.row);
-  if (!result.ok()) return result;
-  ParamImage checked;
-  result = CompileLine(line, &checked);
+  result = CheckedLine(current, target, value, &line);
   if (!result.ok()) return result;
   if (old != nullptr) {
     lines[static_cast<size_t>(old - lines.data())] = line;
@@ -419,12 +426,7 @@ Diagnostic SetImage(ParamFile& file, const Target& target, std::string_view valu
   Diagnostic result = Convert(edited, CURRENT_DOT_VERSION);
   if (!result.ok()) return result;
   std::string line;
-  result = Guarded([&] { line = LineWith(image, target, value); });
-  if (!result.ok()) return result;
-  result = CheckOneLine(line, *target.row);
-  if (!result.ok()) return result;
-  ParamImage checked;
-  result = CompileLine(line, &checked);
+  result = CheckedLine(image, target, value, &line);
   if (!result.ok()) return result;
   std::string text;
   result = Decompile(edited, &text);
